@@ -6,15 +6,15 @@
 #include <vector>
 
 #include "BuildReport.h"
-#include "Create.h"
+#include <palvorn/core/Create.h>
 #include "Folders.h"
-#include "PictureSteps.h"
-#include "Rules.h"
-#include "Scale.h"
+#include <palvorn/core/PictureSteps.h>
+#include <palvorn/core/Rules.h>
+#include <palvorn/core/Scale.h>
 #include "ScriptRunner.h"
 #include "Subcommand.h"
-#include "TakePicture.h"
-#include "TakeSheet.h"
+#include <palvorn/pictures/TakePicture.h>
+#include <palvorn/pictures/TakeSheet.h>
 
 namespace cli {
 

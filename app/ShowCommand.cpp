@@ -1,7 +1,7 @@
 // show: an enemy source file's name, values and sprites as text.
 #include <cstdio>
 
-#include "EnemyText.h"
+#include <palvorn/core/EnemyText.h>
 #include "Subcommand.h"
 
 namespace cli {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "EnemyReader.h"
+#include <palvorn/core/EnemyReader.h>
 
 namespace cli {
 

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "Enemy.h"
-#include "ValueLine.h"
+#include <palvorn/core/Enemy.h>
+#include <palvorn/core/ValueLine.h>
 
 namespace cli {
 

@@ -8,9 +8,9 @@
 #include <iostream>
 #include <random>
 
-#include "Battle.h"
+#include <palvorn/core/Battle.h>
 #include "MeanReporter.h"
-#include "Rules.h"
+#include <palvorn/core/Rules.h>
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "Convert.h"
+#include <palvorn/core/Convert.h>
 #include "MeanReporter.h"
 
 namespace {

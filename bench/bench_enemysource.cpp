@@ -18,7 +18,7 @@
 #include <unistd.h>
 
 #include "MeanReporter.h"
-#include "EnemySource.h"
+#include <palvorn/core/EnemySource.h>
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "MeanReporter.h"
-#include "TakePicture.h"
+#include <palvorn/pictures/TakePicture.h>
 
 namespace {
 

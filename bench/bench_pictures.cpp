@@ -24,7 +24,7 @@
 
 #include "BenchPictures.h"
 #include "MeanReporter.h"
-#include "TakePicture.h"
+#include <palvorn/pictures/TakePicture.h>
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "Render.h"
 #include "ScreenPreview.h"
 #include "SpriteView.h"
-#include "Rules.h"
-#include "Sprite.h"
+#include <palvorn/core/Rules.h>
+#include <palvorn/core/Sprite.h>
 #include "MeanReporter.h"
 
 namespace {

@@ -20,9 +20,9 @@
 
 #include <unistd.h>
 
-#include "Convert.h"
+#include <palvorn/core/Convert.h>
 #include "MeanReporter.h"
-#include "Scale.h"
+#include <palvorn/core/Scale.h>
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "Battle.h"
+#include <palvorn/core/Battle.h>
 
 #include <algorithm>
 #include <stdexcept>
 #include <string>
 
-#include "Rules.h"
+#include <palvorn/core/Rules.h>
 
 namespace palvorn {
 

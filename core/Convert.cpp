@@ -1,6 +1,6 @@
-#include "Convert.h"
+#include <palvorn/core/Convert.h>
 
-#include "Scale.h"
+#include <palvorn/core/Scale.h>
 
 #include <array>
 #include <stdexcept>

@@ -1,9 +1,9 @@
-#include "Create.h"
+#include <palvorn/core/Create.h>
 
 #include <exception>
 #include <fstream>
 
-#include "Rules.h"
+#include <palvorn/core/Rules.h>
 
 namespace palvorn {
 

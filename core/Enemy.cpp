@@ -1,4 +1,4 @@
-#include "Enemy.h"
+#include <palvorn/core/Enemy.h>
 
 #include <stdexcept>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "EnemyReader.h"
+#include <palvorn/core/EnemyReader.h>
 #include "OpenFile.h"
 
 #include <algorithm>
@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "Rules.h"
-#include "ValueLine.h"
+#include <palvorn/core/Rules.h>
+#include <palvorn/core/ValueLine.h>
 
 namespace palvorn {
 

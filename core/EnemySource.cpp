@@ -1,8 +1,8 @@
-#include "EnemySource.h"
+#include <palvorn/core/EnemySource.h>
 
-#include "Rules.h"
+#include <palvorn/core/Rules.h>
 #include "OpenFile.h"
-#include "ValueLine.h"
+#include <palvorn/core/ValueLine.h>
 
 #include <cerrno>
 #include <cstdio>

@@ -1,8 +1,8 @@
-#include "EnemyText.h"
+#include <palvorn/core/EnemyText.h>
 
-#include "Create.h"
-#include "Rules.h"
-#include "ValueLine.h"
+#include <palvorn/core/Create.h>
+#include <palvorn/core/Rules.h>
+#include <palvorn/core/ValueLine.h>
 
 namespace palvorn {
 

@@ -1,4 +1,4 @@
-#include "History.h"
+#include <palvorn/core/History.h>
 
 namespace palvorn {
 

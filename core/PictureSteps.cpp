@@ -1,8 +1,8 @@
-#include "PictureSteps.h"
+#include <palvorn/core/PictureSteps.h>
 
 #include <stdexcept>
 
-#include "SpriteOps.h"
+#include <palvorn/core/SpriteOps.h>
 
 namespace palvorn {
 

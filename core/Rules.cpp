@@ -1,9 +1,9 @@
-#include "Rules.h"
+#include <palvorn/core/Rules.h>
 
 #include <algorithm>
 #include <cmath>
 
-#include "Enemy.h"
+#include <palvorn/core/Enemy.h>
 
 namespace palvorn {
 

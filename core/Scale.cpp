@@ -1,4 +1,4 @@
-#include "Scale.h"
+#include <palvorn/core/Scale.h>
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Rules.h"
+#include <palvorn/core/Rules.h>
 
 namespace palvorn {
 

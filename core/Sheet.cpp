@@ -1,4 +1,4 @@
-#include "Sheet.h"
+#include <palvorn/core/Sheet.h>
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "Sprite.h"
+#include <palvorn/core/Sprite.h>
 
 #include <cstring>
 #include <new>
@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include "FileLines.h"
+#include <palvorn/core/FileLines.h>
 
 #ifdef __linux__
 #include <sys/mman.h>

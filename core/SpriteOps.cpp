@@ -1,4 +1,4 @@
-#include "SpriteOps.h"
+#include <palvorn/core/SpriteOps.h>
 
 #include <algorithm>
 #include <bit>

@@ -1,4 +1,4 @@
-#include "ValueLine.h"
+#include <palvorn/core/ValueLine.h>
 
 #include <stdexcept>
 

@@ -14,11 +14,11 @@
 #include <optional>
 #include <string>
 
-#include "Convert.h"
-#include "EnemySource.h"
-#include "Rules.h"
-#include "Sprite.h"
-#include "TakePicture.h"
+#include <palvorn/core/Convert.h>
+#include <palvorn/core/EnemySource.h>
+#include <palvorn/core/Rules.h>
+#include <palvorn/core/Sprite.h>
+#include <palvorn/pictures/TakePicture.h>
 
 namespace fuzz {
 

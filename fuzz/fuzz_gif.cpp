@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "FuzzTake.h"
-#include "TakeSheet.h"
+#include <palvorn/pictures/TakeSheet.h>
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {

@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "Create.h"
-#include "EnemyReader.h"
-#include "EnemySource.h"
-#include "EnemyText.h"
+#include <palvorn/core/Create.h>
+#include <palvorn/core/EnemyReader.h>
+#include <palvorn/core/EnemySource.h>
+#include <palvorn/core/EnemyText.h>
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Failure.h"
-#include "TakePicture.h"
+#include <palvorn/pictures/TakePicture.h>
 
 namespace pictures {
 

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QtGlobal>
 
-#include "TakePicture.h"
+#include <palvorn/pictures/TakePicture.h>
 
 namespace pictures {
 

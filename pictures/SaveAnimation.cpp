@@ -1,4 +1,4 @@
-#include "SaveAnimation.h"
+#include <palvorn/pictures/SaveAnimation.h>
 
 #include <gif_lib.h>
 

@@ -1,4 +1,4 @@
-#include "SavePicture.h"
+#include <palvorn/pictures/SavePicture.h>
 
 #include <QBuffer>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "TakePicture.h"
+#include <palvorn/pictures/TakePicture.h>
 
 #include <QDir>
 #include <QFileInfo>

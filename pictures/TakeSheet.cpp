@@ -2,7 +2,7 @@
 // their own, as a viewer shows them, then each is taken as a decoded picture
 // is, so the pixel rule and the kept picture are those of any other intake.
 
-#include "TakeSheet.h"
+#include <palvorn/pictures/TakeSheet.h>
 
 #include <gif_lib.h>
 
@@ -13,8 +13,8 @@
 
 #include "Decoders.h"
 #include "Failure.h"
-#include "Sheet.h"
-#include "SpriteOps.h"
+#include <palvorn/core/Sheet.h>
+#include <palvorn/core/SpriteOps.h>
 
 namespace pictures {
 namespace {

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "Create.h"
+#include <palvorn/core/Create.h>
 
 // Where the installed program's tools lie, seen from its executable.
 #ifndef PALVORN_TOOLS_FROM_PROGRAM

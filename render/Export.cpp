@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "Battle.h"
-#include "EnemySource.h"
+#include <palvorn/core/Battle.h>
+#include <palvorn/core/EnemySource.h>
 #include "Render.h"
-#include "SaveAnimation.h"
-#include "SavePicture.h"
-#include "Sheet.h"
+#include <palvorn/pictures/SaveAnimation.h>
+#include <palvorn/pictures/SavePicture.h>
+#include <palvorn/core/Sheet.h>
 
 namespace exporting {
 

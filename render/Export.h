@@ -8,7 +8,7 @@
 #include <array>
 #include <optional>
 
-#include "Enemy.h"
+#include <palvorn/core/Enemy.h>
 
 namespace exporting {
 

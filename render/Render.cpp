@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "Rules.h"
-#include "TakePicture.h"
+#include <palvorn/core/Rules.h>
+#include <palvorn/pictures/TakePicture.h>
 
 namespace render {
 

@@ -11,9 +11,9 @@
 #include <QtGui/qrgb.h>
 #include <array>
 
-#include "Enemy.h"
-#include "Sprite.h"
-#include "SpriteOps.h"
+#include <palvorn/core/Enemy.h>
+#include <palvorn/core/Sprite.h>
+#include <palvorn/core/SpriteOps.h>
 
 namespace render {
 

@@ -7,11 +7,11 @@
 // Arguments are UTF-8 (on Windows they are taken from the wide command line),
 // so paths with any letters work.
 //
-// Variable name: palvorn::calculatorName (core/Rules.h), the same rule the
+// Variable name: palvorn::calculatorName (palvorn/core/Rules.h), the same rule the
 // program applies to the name field; a name it refuses is refused here. The
 // file itself is written by programfile::write (ProgramWriter.h).
 
-#include "Rules.h"
+#include <palvorn/core/Rules.h>
 #include "ProgramWriter.h"
 
 #include <cerrno>

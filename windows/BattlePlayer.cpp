@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "Battle.h"
+#include <palvorn/core/Battle.h>
 #include "ScreenPreview.h"
 
 BattlePlayer::BattlePlayer(ScreenPreview* screen, QWidget* parent) : QWidget(parent), screen_(screen)

@@ -6,7 +6,7 @@
 
 #include <QWidget>
 
-#include "Enemy.h"
+#include <palvorn/core/Enemy.h>
 
 class QLabel;
 class QPushButton;

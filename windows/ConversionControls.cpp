@@ -15,8 +15,8 @@
 
 #include "EnemyModel.h"
 #include "Platform.h"
-#include "Rules.h"
-#include "Scale.h"
+#include <palvorn/core/Rules.h>
+#include <palvorn/core/Scale.h>
 #include "Widgets.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include <QObject>
 
-#include "History.h"
+#include <palvorn/core/History.h>
 
 class QBoxLayout;
 class QComboBox;

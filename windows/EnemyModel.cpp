@@ -3,7 +3,7 @@
 #include <QAction>
 #include <QKeySequence>
 
-#include "Rules.h"
+#include <palvorn/core/Rules.h>
 
 EnemyModel::EnemyModel(QObject* parent) : QObject(parent)
 {

@@ -11,7 +11,7 @@
 #include <memory>
 #include <optional>
 
-#include "History.h"
+#include <palvorn/core/History.h>
 
 class QAction;
 

@@ -7,7 +7,7 @@
 #include <QPoint>
 #include <QRect>
 
-#include "SpriteOps.h"
+#include <palvorn/core/SpriteOps.h>
 
 class EnemyModel;
 class SpriteView;

@@ -17,9 +17,9 @@
 #include <optional>
 #include <thread>
 
-#include "History.h"
-#include "TakePicture.h"
-#include "TakeSheet.h"
+#include <palvorn/core/History.h>
+#include <palvorn/pictures/TakePicture.h>
+#include <palvorn/pictures/TakeSheet.h>
 
 class QMimeData;
 class QWidget;

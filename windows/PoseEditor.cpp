@@ -19,14 +19,14 @@
 #include "Export.h"
 #include "Platform.h"
 #include "Remembered.h"
-#include "Rules.h"
-#include "SavePicture.h"
+#include <palvorn/core/Rules.h>
+#include <palvorn/pictures/SavePicture.h>
 #include "ScreenPreview.h"
 #include "Pen.h"
-#include "PictureSteps.h"
-#include "SpriteOps.h"
+#include <palvorn/core/PictureSteps.h>
+#include <palvorn/core/SpriteOps.h>
 #include "SpriteView.h"
-#include "TakePicture.h"
+#include <palvorn/pictures/TakePicture.h>
 #include "Widgets.h"
 
 using widgets::poseName;

@@ -10,7 +10,7 @@
 #include <memory>
 #include <QObject>
 
-#include "History.h"
+#include <palvorn/core/History.h>
 
 class QBoxLayout;
 class QComboBox;

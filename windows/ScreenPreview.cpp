@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "Rules.h"
+#include <palvorn/core/Rules.h>
 
 namespace {
 

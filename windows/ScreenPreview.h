@@ -8,7 +8,7 @@
 #include <QWidget>
 
 #include "Render.h"
-#include "Sprite.h"
+#include <palvorn/core/Sprite.h>
 
 class ScreenPreview : public QWidget {
     Q_OBJECT

@@ -1,7 +1,7 @@
 #include "SettingsRules.h"
 
-#include "Create.h"
-#include "Rules.h"
+#include <palvorn/core/Create.h>
+#include <palvorn/core/Rules.h>
 
 QString instructionLine(const QString& name)
 {

@@ -15,12 +15,12 @@
 #include <QValidator>
 #include <filesystem>
 
-#include "Create.h"
+#include <palvorn/core/Create.h>
 #include "EnemyModel.h"
-#include "EnemyReader.h"
+#include <palvorn/core/EnemyReader.h>
 #include "Platform.h"
 #include "Remembered.h"
-#include "Rules.h"
+#include <palvorn/core/Rules.h>
 #include "SettingsRules.h"
 #include "SpritesWindow.h"
 #include "Widgets.h"

@@ -11,7 +11,7 @@
 #include <QWidget>
 #include <filesystem>
 
-#include "Enemy.h"
+#include <palvorn/core/Enemy.h>
 #include "OwnedWindow.h"
 #include "SpritesWindow.h"
 

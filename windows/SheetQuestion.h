@@ -7,8 +7,8 @@
 #include <functional>
 #include <optional>
 
-#include "History.h"
-#include "TakeSheet.h"
+#include <palvorn/core/History.h>
+#include <palvorn/pictures/TakeSheet.h>
 
 class QWidget;
 

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "TakePicture.h"
+#include <palvorn/pictures/TakePicture.h>
 
 namespace {
 

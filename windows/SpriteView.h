@@ -11,8 +11,8 @@
 #include <QWidget>
 
 #include "Render.h"
-#include "Sprite.h"
-#include "SpriteOps.h"
+#include <palvorn/core/Sprite.h>
+#include <palvorn/core/SpriteOps.h>
 
 class SpriteView : public QWidget {
     Q_OBJECT

@@ -17,7 +17,7 @@
 #include "Platform.h"
 #include "Remembered.h"
 #include "Render.h"
-#include "Rules.h"
+#include <palvorn/core/Rules.h>
 #include "SendProgress.h"
 
 namespace {

@@ -16,8 +16,8 @@
 #include <QPointer>
 #include <memory>
 
-#include "Create.h"
-#include "Enemy.h"
+#include <palvorn/core/Create.h>
+#include <palvorn/core/Enemy.h>
 
 class QLabel;
 class SendProgress;

@@ -6,7 +6,7 @@
 #include <QToolButton>
 
 #include "Render.h"
-#include "Rules.h"
+#include <palvorn/core/Rules.h>
 #include "Widgets.h"
 
 StepStrip::StepStrip(QWidget* parent) : QWidget(parent)

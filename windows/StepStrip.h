@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <array>
 
-#include "Enemy.h"
+#include <palvorn/core/Enemy.h>
 
 class QToolButton;
 

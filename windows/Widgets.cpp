@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QStringList>
 
-#include "EnemyReader.h"
+#include <palvorn/core/EnemyReader.h>
 #include "WarningStyle.h"
 
 namespace widgets {

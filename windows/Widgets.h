@@ -6,7 +6,7 @@
 #include <QString>
 #include <optional>
 
-#include "Enemy.h"
+#include <palvorn/core/Enemy.h>
 
 class QAction;
 class QFrame;

@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "Create.h"
+#include <palvorn/core/Create.h>
 #include "PictureIntake.h"
 #include "Platform.h"
 #include "PoseEditor.h"

@@ -11,7 +11,7 @@
 #include "EnemyModel.h"
 #include "OwnedWindow.h"
 #include "SettingsWindow.h"
-#include "TakePicture.h"
+#include <palvorn/pictures/TakePicture.h>
 
 class QAction;
 class QLabel;

@@ -9,13 +9,13 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include "Convert.h"
+#include <palvorn/core/Convert.h>
 #include "FileBytes.h"
-#include "SavePicture.h"
-#include "Scale.h"
+#include <palvorn/pictures/SavePicture.h>
+#include <palvorn/core/Scale.h>
 #include "SlimePictures.h"
-#include "SpriteOps.h"
-#include "TakePicture.h"
+#include <palvorn/core/SpriteOps.h>
+#include <palvorn/pictures/TakePicture.h>
 
 namespace {
 

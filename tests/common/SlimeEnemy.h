@@ -2,7 +2,7 @@
 // The Slime enemy of tests/core/data/Slime.asm as the enemy model holds it:
 // what the windows hold after entering it, and what reading the file gives.
 
-#include "Enemy.h"
+#include <palvorn/core/Enemy.h>
 #include "SpriteRows.h"
 
 inline palvorn::Enemy slimeEnemy()

@@ -4,7 +4,7 @@
 
 #include <QImage>
 
-#include "TakePicture.h"
+#include <palvorn/pictures/TakePicture.h>
 
 inline palvorn::Sprite spriteOf(const QImage& image)
 {

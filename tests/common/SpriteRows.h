@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Sprite.h"
+#include <palvorn/core/Sprite.h>
 
 inline palvorn::Sprite sprite(int width, const std::vector<std::string>& rows)
 {

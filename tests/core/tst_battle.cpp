@@ -2,8 +2,8 @@
 // with poses that run off the screen, and the loop starting over.
 #include <QtTest>
 
-#include "Battle.h"
-#include "Rules.h"
+#include <palvorn/core/Battle.h>
+#include <palvorn/core/Rules.h>
 #include "SpriteRows.h"
 
 using palvorn::Enemy;

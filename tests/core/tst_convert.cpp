@@ -7,7 +7,7 @@
 #include <cmath>
 #include <string>
 
-#include "Convert.h"
+#include <palvorn/core/Convert.h>
 
 using palvorn::Conversion;
 using palvorn::ConvertMode;

@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "Create.h"
-#include "EnemyReader.h"
-#include "EnemySource.h"
-#include "EnemyText.h"
-#include "Rules.h"
+#include <palvorn/core/Create.h>
+#include <palvorn/core/EnemyReader.h>
+#include <palvorn/core/EnemySource.h>
+#include <palvorn/core/EnemyText.h>
+#include <palvorn/core/Rules.h>
 #include "FileBytes.h"
 #include "SlimeEnemy.h"
 #include "SpriteRows.h"

@@ -25,7 +25,7 @@
 #include <linux/fs.h>
 #endif
 
-#include "EnemySource.h"
+#include <palvorn/core/EnemySource.h>
 #include "FileBytes.h"
 #include "SpriteRows.h"
 

@@ -2,7 +2,7 @@
 // bounds on its length and memory, and what closing would lose.
 #include <QtTest>
 
-#include "History.h"
+#include <palvorn/core/History.h>
 
 using palvorn::Change;
 using palvorn::DocumentChange;

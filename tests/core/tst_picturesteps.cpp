@@ -2,7 +2,7 @@
 // clear following the pixels, in the one order whatever order is asked.
 #include <QtTest>
 
-#include "PictureSteps.h"
+#include <palvorn/core/PictureSteps.h>
 #include "SpriteRows.h"
 
 using palvorn::MarkedSprite;

@@ -7,8 +7,8 @@
 #include <QTemporaryDir>
 #include <functional>
 
-#include "Create.h"
-#include "Rules.h"
+#include <palvorn/core/Create.h>
+#include <palvorn/core/Rules.h>
 #include "SlimeEnemy.h"
 #include "SpriteRows.h"
 

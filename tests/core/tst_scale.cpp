@@ -8,9 +8,9 @@
 #include <cmath>
 #include <optional>
 
-#include "Convert.h"
-#include "Rules.h"
-#include "Scale.h"
+#include <palvorn/core/Convert.h>
+#include <palvorn/core/Rules.h>
+#include <palvorn/core/Scale.h>
 
 using palvorn::GreyPicture;
 

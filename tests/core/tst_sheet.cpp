@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Sheet.h"
+#include <palvorn/core/Sheet.h>
 #include "SpriteRows.h"
 
 using palvorn::GreyPicture;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Sprite.h"
+#include <palvorn/core/Sprite.h>
 #include "SpriteRows.h"
 
 using palvorn::Sprite;

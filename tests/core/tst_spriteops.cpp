@@ -5,7 +5,7 @@
 
 #include <climits>
 
-#include "SpriteOps.h"
+#include <palvorn/core/SpriteOps.h>
 #include "SpriteRows.h"
 
 using palvorn::PixelRect;

@@ -7,11 +7,11 @@
 #include <string_view>
 #include <vector>
 
-#include "Create.h"
-#include "EnemyReader.h"
-#include "Rules.h"
+#include <palvorn/core/Create.h>
+#include <palvorn/core/EnemyReader.h>
+#include <palvorn/core/Rules.h>
 #include "SlimeEnemy.h"
-#include "ValueLine.h"
+#include <palvorn/core/ValueLine.h>
 
 using palvorn::Enemy;
 using palvorn::Field;

@@ -10,7 +10,7 @@
 
 #include <cstdio>
 
-#include "TakePicture.h"
+#include <palvorn/pictures/TakePicture.h>
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <QRegularExpression>
 #include <QtTest>
 
-#include "Convert.h"
-#include "SavePicture.h"
+#include <palvorn/core/Convert.h>
+#include <palvorn/pictures/SavePicture.h>
 #include "SpriteRows.h"
-#include "TakePicture.h"
+#include <palvorn/pictures/TakePicture.h>
 
 using palvorn::GreyPicture;
 

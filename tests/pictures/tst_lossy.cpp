@@ -8,8 +8,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "Convert.h"
-#include "TakePicture.h"
+#include <palvorn/core/Convert.h>
+#include <palvorn/pictures/TakePicture.h>
 
 Q_DECLARE_METATYPE(PictureError::Kind)
 Q_DECLARE_METATYPE(palvorn::ConvertMode)

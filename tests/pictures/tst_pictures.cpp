@@ -17,10 +17,10 @@
 #include <limits>
 #include <string>
 
-#include "EnemySource.h"
-#include "Rules.h"
-#include "Sprite.h"
-#include "TakePicture.h"
+#include <palvorn/core/EnemySource.h>
+#include <palvorn/core/Rules.h>
+#include <palvorn/core/Sprite.h>
+#include <palvorn/pictures/TakePicture.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define PALVORN_ASAN 1

@@ -3,11 +3,11 @@
 // and of frames too large together).
 #include <QtTest>
 
-#include "SaveAnimation.h"
-#include "SavePicture.h"
-#include "Sheet.h"
+#include <palvorn/pictures/SaveAnimation.h>
+#include <palvorn/pictures/SavePicture.h>
+#include <palvorn/core/Sheet.h>
 #include "SpriteRows.h"
-#include "TakeSheet.h"
+#include <palvorn/pictures/TakeSheet.h>
 
 using palvorn::Sprite;
 using Poses = std::array<Sprite, palvorn::kPoses>;

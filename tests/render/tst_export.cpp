@@ -8,13 +8,13 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include "Battle.h"
+#include <palvorn/core/Battle.h>
 #include "Export.h"
 #include "Render.h"
-#include "Sheet.h"
+#include <palvorn/core/Sheet.h>
 #include "SlimeEnemy.h"
 #include "SpriteRows.h"
-#include "TakeSheet.h"
+#include <palvorn/pictures/TakeSheet.h>
 
 using exporting::Kind;
 using palvorn::Enemy;

@@ -10,10 +10,10 @@
 #include <QSlider>
 #include <QTemporaryDir>
 
-#include "Battle.h"
+#include <palvorn/core/Battle.h>
 #include "BattlePlayer.h"
 #include "Render.h"
-#include "SaveAnimation.h"
+#include <palvorn/pictures/SaveAnimation.h>
 #include "ScreenPreview.h"
 #include "SettingsFixture.h"
 #include "SheetQuestion.h"

@@ -15,7 +15,7 @@
 #include "Platform.h"
 #include "SettingsFixture.h"
 #include "SlimePictures.h"
-#include "ValueLine.h"
+#include <palvorn/core/ValueLine.h>
 #include "WizardHarness.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "ScreenPreview.h"
 #include "SpriteOf.h"
 #include "SpriteView.h"
-#include "Sprite.h"
+#include <palvorn/core/Sprite.h>
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <QToolButton>
 
 #include "Render.h"
-#include "Rules.h"
+#include <palvorn/core/Rules.h>
 #include "SpriteRows.h"
 #include "StepStrip.h"
 #include "Widgets.h"

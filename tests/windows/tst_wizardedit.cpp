@@ -13,7 +13,7 @@
 #include <QTemporaryDir>
 
 #include "SettingsFixture.h"
-#include "SpriteOps.h"
+#include <palvorn/core/SpriteOps.h>
 #include "Render.h"
 #include "ScreenPreview.h"
 #include "SpriteView.h"

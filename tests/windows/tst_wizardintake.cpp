@@ -18,7 +18,7 @@
 #include "Render.h"
 #include "ScreenPreview.h"
 #include "SpriteView.h"
-#include "Rules.h"
+#include <palvorn/core/Rules.h>
 #include "SpriteOf.h"
 #include "WizardHarness.h"
 

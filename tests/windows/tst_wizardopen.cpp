@@ -10,8 +10,8 @@
 #include <QTemporaryDir>
 #include <random>
 
-#include "Create.h"
-#include "EnemySource.h"
+#include <palvorn/core/Create.h>
+#include <palvorn/core/EnemySource.h>
 #include "FileBytes.h"
 #include "Platform.h"
 #include "SettingsFixture.h"

@@ -10,8 +10,8 @@
 #include <QSlider>
 #include <QSpinBox>
 
-#include "Rules.h"
-#include "Scale.h"
+#include <palvorn/core/Rules.h>
+#include <palvorn/core/Scale.h>
 #include "SettingsFixture.h"
 #include "WizardHarness.h"
 

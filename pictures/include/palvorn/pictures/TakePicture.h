@@ -13,8 +13,8 @@
 #include <memory>
 #include <stdexcept>
 
-#include "Convert.h"
-#include "Sprite.h"
+#include <palvorn/core/Convert.h>
+#include <palvorn/core/Sprite.h>
 
 // Pictures up to this many pixels are taken (4096 × 4096), with no side
 // longer than a sprite's (palvorn::Sprite::kMaxSide): a 32767 × 1 strip is

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "Enemy.h"
+#include <palvorn/core/Enemy.h>
 #include "TakePicture.h"
 
 using PosePictures = std::array<TakenPicture, palvorn::kPoses>;

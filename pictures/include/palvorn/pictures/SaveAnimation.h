@@ -5,7 +5,7 @@
 #include <QtGui/qrgb.h>
 #include <vector>
 
-#include "Sprite.h"
+#include <palvorn/core/Sprite.h>
 
 // The largest enlargement an animation takes.
 inline constexpr int kMaxAnimationScale = 4;

@@ -4,7 +4,7 @@
 #include <QByteArray>
 #include <QImage>
 
-#include "Sprite.h"
+#include <palvorn/core/Sprite.h>
 
 // The sprite as a 1-bit PNG, set pixels black on white: taken back in, it
 // gives the same sprite. Throws std::invalid_argument for an empty sprite.
