@@ -36,7 +36,7 @@ enum : std::uint8_t {
     kIndex = 0xB7,
     kRequestToSend = 0xC9,
 };
-enum : std::uint8_t { kSkipExit = 1, kSkipSkip = 2, kSkipMemory = 3, kSkipVersion = 4 };
+constexpr std::uint8_t kSkipExit = 1, kSkipSkip = 2, kSkipMemory = 3, kSkipVersion = 4;
 constexpr std::uint16_t kBusy = 0x0100;         // in a ready check's acknowledgement
 constexpr std::size_t kHeader = 4;
 constexpr std::uint16_t kMaxAnswerData = 64;    // a send is answered with a byte or none

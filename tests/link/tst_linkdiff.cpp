@@ -82,7 +82,9 @@ void TestLinkDiff::sameWrites_data()
         QTest::addRow("%s, busy", t.name) << t << QString("S5000") << S{false, true};
     }
     const Target& usb = kTargets[0];
-    QTest::addRow("TI-84 Plus, buffer asked mid-transfer") << usb << QString("S5000") << S{false, false, -1, 250};
+    for (const std::uint32_t asked : {250u, 100u})
+        QTest::addRow("TI-84 Plus, buffer of %u asked mid-transfer", asked) << usb << QString("S5000")
+                                                                           << S{false, false, -1, asked};
     QTest::addRow("TI-84 Plus, delayed") << usb << QString("Slime") << S{false, false, -1, 0, 5};
 }
 
