@@ -191,7 +191,7 @@ Engine::Parsed Dbus::parse(int what, std::uint32_t)
 
     if (what == kPermission) {
         if (command == kSkip)
-            skipReason_ = reason == 0 ? kSkipSkip : reason;
+            skipReason_ = reason;  // 0 allows, as clear to send does
         else if (command != kClearToSend)
             fail(Failure::LinkError, 11);
     } else if (command != kAck) {

@@ -80,6 +80,8 @@ struct Transfer {
     CalcUpdate update{};
     const ProgressFn* progress = nullptr;
     Progress last;
+    bool skipAnswer = false;  // the link-port packet being read is the calculator's skip
+    bool skipped = false;     // the calculator skipped the variable
 };
 thread_local Transfer* current = nullptr;
 
@@ -116,6 +118,23 @@ void onRefresh()
 }
 
 void ignore() {}
+
+// Over the link port, a calculator may answer the request to send with a
+// skip (a program of that name is archived or locked there); the library
+// then leaves the variable out and reports success. Its packets tell.
+constexpr std::uint8_t kLinkSkip = 0x36;
+constexpr std::uint8_t kSkipReasonSkip = 2;
+
+int watchSkip(CalcHandle*, uint32_t, const CalcEventData* event, void* user)
+{
+    auto* t = static_cast<Transfer*>(user);
+    if (event->retval == 0 && event->type == CALC_EVENT_TYPE_AFTER_RECV_DBUS_PKT_HEADER)
+        t->skipAnswer = event->data.dbus_pkt.cmd == kLinkSkip;
+    else if (event->retval == 0 && event->type == CALC_EVENT_TYPE_AFTER_RECV_DBUS_PKT_DATA && t->skipAnswer &&
+             event->data.dbus_pkt.length >= 1 && event->data.dbus_pkt.data)
+        t->skipped = event->data.dbus_pkt.data[0] == kSkipReasonSkip;
+    return event->retval;
+}
 
 struct CableDeleter {
     void operator()(CableHandle* h) const { ticables_handle_del(h); }
@@ -256,6 +275,8 @@ Outcome sendProgram(const std::filesystem::path& file, const Options& options, c
     if (!calc)
         return done(Failure::Unsupported, "The " + cable.calculator + " cannot be spoken to.", cable.calculator);
     ticalcs_update_set(calc, &transfer.update);
+    ticalcs_calc_set_event_hook(calc, watchSkip);
+    ticalcs_calc_set_event_user_pointer(calc, &transfer);
     // Each step starts with a report, which also takes a cancel asked meanwhile.
     const auto cancelled = [&transfer] {
         tell(transfer);
@@ -274,6 +295,8 @@ Outcome sendProgram(const std::filesystem::path& file, const Options& options, c
     ticalcs_handle_del(calc);
     if (code != 0)
         return failureFor(code, cable.calculator, variable, entry.size, cable.listed);
+    if (transfer.skipped)
+        return failed(Failure::Rejected, {cable.calculator, variable, entry.size, 0});
     return sent(file.filename().string(), cable.calculator);
 }
 

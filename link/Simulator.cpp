@@ -21,6 +21,7 @@ enum : std::uint8_t {
     kEnd = 0x92,
     kRequestToSend = 0xC9,
 };
+constexpr std::uint8_t kSkipSkip = 2;
 constexpr std::uint8_t kSkipMemory = 3;
 constexpr std::size_t kSilverLinkPacket = 32;
 constexpr std::size_t kUsbPacket = 64;
@@ -131,8 +132,8 @@ void SimulatedCalculator::takeLink()
             received_.name.assign(reinterpret_cast<const char*>(&data[3]), 8);
             received_.name.erase(received_.name.find_last_not_of('\0') + 1);
             sayLink(kAck);
-            if (switches_.outOfMemory)
-                sayLink(kSkip, {kSkipMemory}, true);
+            if (switches_.outOfMemory || switches_.skipsName)
+                sayLink(kSkip, {switches_.outOfMemory ? kSkipMemory : kSkipSkip}, true);
             else
                 sayLink(kClearToSend);
             break;

@@ -81,6 +81,9 @@ void TestLinkDiff::sameWrites_data()
         QTest::addRow("%s, out of memory", t.name) << t << QString("S5000") << S{true};
         QTest::addRow("%s, busy", t.name) << t << QString("S5000") << S{false, true};
     }
+    S skips;
+    skips.skipsName = true;
+    QTest::addRow("TI-83 Plus, name skipped") << kTargets[2] << QString("Slime") << skips;
     const Target& usb = kTargets[0];
     for (const std::uint32_t asked : {250u, 100u})
         QTest::addRow("TI-84 Plus, buffer of %u asked mid-transfer", asked) << usb << QString("S5000")

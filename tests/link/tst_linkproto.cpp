@@ -186,6 +186,11 @@ void TestLinkProto::calculatorFails_data()
         QTest::addRow("%s, cancelled mid-transfer", t.name) << t << S{} << 8 << Failure::Cancelled << cancelled;
         QTest::addRow("%s, cancelled at once", t.name) << t << S{} << 0 << Failure::Cancelled << cancelled;
     }
+    S skips;
+    skips.skipsName = true;
+    QTest::newRow("TI-83 Plus, name skipped") << kTI83Plus << skips << -1 << Failure::Rejected
+                                              << "The calculator refused S5000. A locked or archived program of "
+                                                 "that name may be in the way: delete or unarchive it and try again.";
 }
 
 // The desktop's words for each failure, nothing of the variable kept as

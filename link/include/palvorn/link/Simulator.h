@@ -27,6 +27,9 @@ struct SimulatorSwitches {
     // USB: asks the computer to wait this long before it acknowledges
     // the request to send (0: no delay).
     std::uint32_t delayMs = 0;
+    // Link port: skips the variable, as when a program of its name is
+    // archived or locked there.
+    bool skipsName = false;
 };
 
 class SimulatedCalculator {
