@@ -113,8 +113,11 @@ void TestLinkProto::sendsWhole_data()
                 << kTI84Plus << QString(program) << calclink::SimulatorSwitches{false, false, -1, std::uint32_t(asked)};
     QTest::addRow("TI-84 Plus CE, buffer asked mid-transfer") << kTI84PlusCE << QString("S5000")
                                                               << calclink::SimulatorSwitches{false, false, -1, 1018};
+    // A delay asked is waited, up to 400 ms however long it asks.
     QTest::addRow("TI-84 Plus, delayed") << kTI84Plus << QString("Slime")
                                          << calclink::SimulatorSwitches{false, false, -1, 0, 120};
+    QTest::addRow("TI-84 Plus CE, delayed long") << kTI84PlusCE << QString("S5000")
+                                                 << calclink::SimulatorSwitches{false, false, -1, 0, 100000};
 }
 
 // Name, type, announced size and bytes as the file read by hand holds them,
@@ -142,7 +145,8 @@ void TestLinkProto::sendsWhole()
     QVERIFY(s.calc.received().ended);
     // The only time spent: the delay asked, and the USB calculators'
     // settling pause after the end of transmission.
-    QCOMPARE(s.driven.elapsedMs, std::uint64_t((target.model == Model::TI83PlusSilverLink ? 0 : 50) + switches.delayMs));
+    QCOMPARE(s.driven.elapsedMs, std::uint64_t((target.model == Model::TI83PlusSilverLink ? 0 : 50) +
+                                               std::min<std::uint32_t>(switches.delayMs, 400)));
 
     std::uint32_t last = 0;
     for (const calclink::Progress& p : s.driven.progress) {

@@ -10,7 +10,9 @@
 //       Write: one bulk transfer out of r.bytes (it may be empty), then completed()
 //       Read: one bulk transfer in of up to r.maxBytes, giving up after r.ms;
 //             received(bytes, ms it took) or timedOut()
-//       Wait: r.ms, then completed();  ResetCable: reset the cable, then completed()
+//       Wait: r.ms, then completed()
+//       ResetCable: clear the halt of both bulk pipes (and reset the device
+//             where the platform can), then completed()
 //   }
 //   engine.outcome();
 //
