@@ -81,6 +81,10 @@ void TestLinkDiff::sameWrites_data()
         QTest::addRow("%s, out of memory", t.name) << t << QString("S5000") << S{true};
         QTest::addRow("%s, busy", t.name) << t << QString("S5000") << S{false, true};
     }
+    // The library speaks to a TI-84 Plus on its link port as to a TI-83 Plus.
+    const Target ti84PlusLinkPort{Protocol::SilverLink, Model::TI83PlusSilverLink, CALC_TI84P, "TI-84 Plus"};
+    for (const char* program : {"Slime", "S122", "S65000"})
+        QTest::addRow("TI-84 Plus on its link port, %s", program) << ti84PlusLinkPort << QString(program) << S{};
     S skips;
     skips.skipsName = true;
     QTest::addRow("TI-83 Plus, name skipped") << kTargets[2] << QString("Slime") << skips;
