@@ -100,16 +100,40 @@ EOF
 export APT_CONFIG="$apt/apt.conf"
 ls "$apt/lists/"*Sources* >/dev/null 2>&1 || apt-get update -q
 
+# versions_newest_first: the versions of NAME's source the archives list.
+versions_newest_first() {
+  local ordered=() v i
+  while read -r v; do
+    i=0
+    while ((i < ${#ordered[@]})) && dpkg --compare-versions "${ordered[i]}" gt "$v"; do i=$((i + 1)); done
+    ordered=("${ordered[@]:0:i}" "$v" "${ordered[@]:i}")
+  done < <(apt-cache showsrc "$name" | sed -n 's/^Version: //p' | sort -u)
+  ((${#ordered[@]})) && printf '%s\n' "${ordered[@]}"
+}
+
 # Each package's files in a folder of their own, so that only its .dsc is
-# unpacked; a download cut short is fetched again.
+# unpacked; a download cut short is fetched again. The newest version that
+# can be fetched: an archive may list an update whose files it lacks.
 download="$apt/source/$name"
 if ! ls "$download/"*.dsc >/dev/null 2>&1; then
-  rm -rf "$download.tmp" && mkdir -p "$download.tmp"
-  (cd "$download.tmp" && apt-get source -q --download-only "$name")
+  fetched=""
+  for version in $(versions_newest_first); do
+    rm -rf "$download.tmp" && mkdir -p "$download.tmp"
+    if (cd "$download.tmp" && apt-get source -q --download-only "$name=$version"); then
+      fetched=$version
+      break
+    fi
+    echo "$0: $name $version could not be fetched; trying an older version" >&2
+  done
+  if [ -z "$fetched" ]; then
+    rm -rf "$download.tmp"
+    echo "$0: no source of $name could be fetched from $apt/sources.list" >&2
+    exit 1
+  fi
   rm -rf "$download" && mv "$download.tmp" "$download"
 fi
 dsc=$(ls "$download/"*.dsc | tail -n 1)
 mkdir -p "$dest"
 rm -rf "$dest/$name.tmp"
-dpkg-source -x "$dsc" "$dest/$name.tmp" >/dev/null
+dpkg-source --no-copy -x "$dsc" "$dest/$name.tmp" >/dev/null
 mv "$dest/$name.tmp" "$dest/$name"
