@@ -58,9 +58,12 @@ qt_stamp() {
   echo "qt6-base $(qt_version) for $host: ${qt_options[*]}"
 }
 
+# The toolchain file, rewritten only when it changes: a build tree that
+# names it configures again when it is newer.
 write_toolchain() {
+  local text
   mkdir -p "$cache"
-  cat > "$toolchain" <<EOF
+  text=$(cat <<EOF
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(CMAKE_C_COMPILER $host-gcc-posix)
@@ -72,6 +75,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 EOF
+  )
+  if [ "$text" != "$(cat "$toolchain" 2>/dev/null)" ]; then printf '%s\n' "$text" >"$toolchain"; fi
 }
 
 # The Qt to use: a matching shared build, else the cache's (built if absent).
