@@ -163,15 +163,15 @@ int runCommandLine(int argc, char* argv[])
         return kDone;
     }
     if (word == "--version") {
-        say(stdout, std::string(kProgram) + " " + PALVORN_VERSION + "\n" + kLicence);
+        say(stdout, cli::joined({kProgram, " ", PALVORN_VERSION, "\n", kLicence}));
         return kDone;
     }
     if (const cli::Subcommand* command = subcommandOf(word))
         return command->run(programArguments(argc, argv).mid(1));
     // One line naming the word, and where to look: the whole usage would
     // bury the line.
-    say(stderr, std::string(kProgram) + ": \"" + word + "\" is " +
-                    (word.rfind('-', 0) == 0 ? "not an option" : "neither a command nor an existing file"));
+    say(stderr, cli::joined({kProgram, ": \"", word, "\" is ",
+                             word.rfind('-', 0) == 0 ? "not an option" : "neither a command nor an existing file"}));
     say(stderr, "Try --help");
     return cli::kRefused;
 }

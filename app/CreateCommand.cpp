@@ -180,8 +180,8 @@ int keepPose(palvorn::Enemy& enemy, int i, const TakenPicture& taken, const QStr
     const palvorn::MarkedSprite done = palvorn::applyPictureSteps(*taken.picture, steps);
     enemy.sprites[static_cast<std::size_t>(i)] = done.sprite;
     if (const QString note = pictureNote(done.sprite, done.marked); !note.isEmpty())
-        notes.push_back(std::string(kProgram) + ": " + picture.toLocal8Bit().toStdString() + ": " +
-                        std::string(palvorn::poseWord(i)) + " sprite: " + note.toStdString());
+        notes.push_back(joined({kProgram, ": ", picture.toLocal8Bit().toStdString(), ": ", palvorn::poseWord(i),
+                                " sprite: ", note.toStdString()}));
     return kDone;
 }
 
@@ -332,12 +332,12 @@ int run(const QStringList& args)
     for (const std::string& note : notes)
         say(stderr, note);
     if (outcome.status == Status::NotWritten) {
-        say(stderr, std::string(kProgram) + ": " + outcome.text);
+        say(stderr, joined({kProgram, ": ", outcome.text}));
         return kNotWritten;
     }
     say(stdout, "Wrote " + outcome.source.string());
     if (outcome.status == Status::NotStarted)
-        say(stderr, std::string(kProgram) + ": " + outcome.text);
+        say(stderr, joined({kProgram, ": ", outcome.text}));
     if (outcome.status != Status::Started)
         return outcome.status == Status::Written ? kDone : kBuildFailed;
     const BuildReport report =

@@ -46,7 +46,7 @@ int run(const QStringList& args)
         out += QLatin1Char('.') + exporting::suffix(*kind);
     const QString message = exporting::writeExport(*kind, enemy, scale, out);
     if (!message.isEmpty()) {
-        say(stderr, std::string(kProgram) + ": " + message.toStdString());
+        say(stderr, joined({kProgram, ": ", message.toStdString()}));
         return kNotWritten;
     }
     say(stdout, "Wrote " + out.toLocal8Bit().toStdString());

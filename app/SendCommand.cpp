@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "Subcommand.h"
+
 namespace {
 
 constexpr int kSent = 0;
@@ -19,7 +21,7 @@ void say(std::FILE* stream, const std::string& text)
 
 int refuse(std::FILE* err, const std::string& what, const std::string& message)
 {
-    say(err, std::string(kProgram) + ": " + what + ": " + message);
+    say(err, cli::joined({kProgram, ": ", what, ": ", message}));
     return kRefused;
 }
 
@@ -97,7 +99,7 @@ int runSend(const QStringList& arguments, const calclink::CableFactory& factory,
         return refuse(err, local(given), "no " + local(QFileInfo(programPath).fileName()) +
                                              " beside it: build it first (create --build, or Create in the windows)");
     if (!calclink::available()) {
-        say(err, std::string(kProgram) + ": " + calclink::unavailableReason());
+        say(err, cli::joined({kProgram, ": ", calclink::unavailableReason()}));
         return kSendFailed;
     }
 
@@ -125,10 +127,10 @@ int runSend(const QStringList& arguments, const calclink::CableFactory& factory,
         say(out, outcome.message);
         return kSent;
     case calclink::Failure::Refused:
-        say(err, std::string(kProgram) + ": " + outcome.message);
+        say(err, cli::joined({kProgram, ": ", outcome.message}));
         return kRefused;
     default:
-        say(err, std::string(kProgram) + ": " + outcome.message);
+        say(err, cli::joined({kProgram, ": ", outcome.message}));
         return kSendFailed;
     }
 }

@@ -14,19 +14,26 @@ void say(std::FILE* stream, const std::string& text)
     std::fputc('\n', stream);
 }
 
+std::string joined(std::initializer_list<std::string_view> parts)
+{
+    std::size_t size = 0;
+    for (const std::string_view part : parts)
+        size += part.size();
+    std::string result;
+    result.reserve(size);
+    for (const std::string_view part : parts)
+        result += part;
+    return result;
+}
+
 std::string inQuotes(std::string_view text)
 {
-    // Built by appending: GCC 12 warns falsely (-Wrestrict) about a literal
-    // put in front of a temporary string.
-    std::string result = "\"";
-    result += text;
-    result += '"';
-    return result;
+    return joined({"\"", text, "\""});
 }
 
 int refuse(const std::string& what, const std::string& message)
 {
-    say(stderr, std::string(kProgram) + ": " + what + ": " + message);
+    say(stderr, joined({kProgram, ": ", what, ": ", message}));
     return kRefused;
 }
 

@@ -5,8 +5,10 @@
 #include <QCommandLineParser>
 #include <QString>
 #include <QStringList>
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <palvorn/core/Enemy.h>
 #include <palvorn/core/ValueLine.h>
@@ -43,6 +45,10 @@ struct Subcommand {
 
 // Writes text and a line end to stream.
 void say(std::FILE* stream, const std::string& text);
+// The parts one after another. Messages are built with it, since GCC 12
+// warns falsely (-Warray-bounds, -Wrestrict) about a chain of + that starts
+// with a temporary string.
+std::string joined(std::initializer_list<std::string_view> parts);
 // text in double quotes, as a refusal names a word it did not take.
 std::string inQuotes(std::string_view text);
 // "palvorn-enemy-creator: WHAT: MESSAGE" on standard error; kRefused.

@@ -13,26 +13,58 @@ passed=0    # tests passed, over both suites, the fuzz run and the package check
 failed=0    # tests failed
 closing=()
 
-# run_suite BUILD_DIR: ctest there; keeps its closing line and counts.
+# junit_counts FILE: "PASSED FAILED SKIPPED FAILED_NAMES" from ctest's JUnit
+# report. A test ctest could not start (its executable missing) is reported
+# "notrun" there, as a skipped one is, but it has failed. Elements start
+# their lines; a test's output inside has its "<" escaped.
+junit_counts() {
+  awk '
+    function unescape(s) {
+      gsub(/&lt;/, "<", s); gsub(/&gt;/, ">", s); gsub(/&quot;/, "\"", s); gsub(/&apos;/, "\047", s)
+      gsub(/&amp;/, "\\&", s)
+      return s
+    }
+    function attr(line, key,   v) {
+      if (!match(line, " " key "=\"[^\"]*\"")) return ""
+      v = substr(line, RSTART + length(key) + 3, RLENGTH - length(key) - 4)
+      return unescape(v)
+    }
+    function judge() {
+      if (status == "run") passed++
+      else if (status == "notrun" && skip ~ /^SKIP_(RETURN_CODE|REGULAR_EXPRESSION)/) skipped++
+      else if (status == "fail" || status == "notrun") { failed++; names = names (names == "" ? "" : ", ") name }
+      status = ""
+    }
+    /^[ \t]*<testcase / { judge(); name = attr($0, "name"); status = attr($0, "status"); skip = "" }
+    /^[ \t]*<skipped / { skip = attr($0, "message") }
+    END { judge(); printf "%d %d %d %s\n", passed, failed, skipped, names }
+  ' "$1"
+}
+
+# run_suite BUILD_DIR: ctest there; keeps a closing line and counts.
 run_suite() {
-  local log line total bad
-  log=$(mktemp)
+  local report counts suite_passed suite_failed suite_skipped names line tree=${1#"$root"/}
+  report=$(mktemp)
   echo "=== ctest in $1"
   # Three at a time on two cores: several window tests spend much of their
   # time waiting for a build they watch to end, and leave a core idle.
-  if ! ctest --test-dir "$1" --output-on-failure --parallel 3 2>&1 | tee "$log"; then failures=$((failures + 1)); fi
-  line=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1 || true)
-  rm -f "$log"
-  if [ -z "$line" ]; then  # a suite that ran nothing has failed
-    closing+=("$1: no tests ran")
+  if ! ctest --test-dir "$1" --output-on-failure --parallel 3 --output-junit "$report"; then
+    failures=$((failures + 1))
+  fi
+  counts=$(junit_counts "$report" 2>/dev/null || true)
+  rm -f "$report"
+  read -r suite_passed suite_failed suite_skipped names <<<"$counts"
+  if [ -z "$counts" ] || ((suite_passed + suite_failed == 0)); then  # a suite that ran nothing has failed
+    closing+=("$tree: no tests ran")
     failures=$((failures + 1))
     return
   fi
+  line="$tree: $suite_passed passed, $suite_failed failed"
+  if ((suite_skipped)); then line+=", $suite_skipped skipped"; fi
+  if [ -n "$names" ]; then line+=" ($names)"; fi
   closing+=("$line")
-  bad=$(sed -E 's/.* ([0-9]+) tests? failed.*/\1/' <<<"$line")
-  total=$(sed -E 's/.*out of ([0-9]+).*/\1/' <<<"$line")
-  passed=$((passed + total - bad))
-  failed=$((failed + bad))
+  passed=$((passed + suite_passed))
+  failed=$((failed + suite_failed))
 }
 
 # Picture taking and enemy file reading fuzzed for a bounded time, split

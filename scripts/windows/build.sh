@@ -14,12 +14,11 @@ here="$root/scripts/windows"
 cache="${PALVORN_CACHE:-$HOME/.cache/palvorn}"
 jobs="${PALVORN_JOBS:-2}"
 host=x86_64-w64-mingw32
-qt_version=6.4.2
 out="$root/build-windows"
 deps="$cache/mingw-deps"          # zlib, libspng, giflib, libjpeg-turbo, libwebp
 toolchain="$cache/mingw-toolchain.cmake"
 
-# The Qt configuration; its text is the stamp a reusable build must carry.
+# The Qt configuration; its text is part of the stamp.
 qt_options=(
   -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON
   -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
@@ -30,48 +29,41 @@ qt_options=(
   -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_png=OFF
   -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_doubleconversion=OFF
 )
-qt_stamp="qt6-base $qt_version for $host: ${qt_options[*]}"
 
 log() { printf '== %s\n' "$*"; }
 
-# Installs the Debian packages the cross-build needs (only those missing).
-install_packages() {
-  "$root/scripts/install-missing.sh" \
-    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
-    mingw-w64-x86-64-dev libwine-dev dpkg-dev cmake ninja-build qt6-base-dev \
-    autoconf automake libtool nasm zip file
-}
+# The Debian packages each step needs; a step installs those missing.
+cross=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+  mingw-w64-x86-64-dev cmake ninja-build)
+# Qt for MinGW runs the host's Qt tools, so it needs them; the tablet
+# headers come from Wine's.
+qt_packages=("${cross[@]}" qt6-base-dev libwine-dev dpkg-dev)
+deps_packages=("${cross[@]}" dpkg-dev make nasm)
+program_packages=("${cross[@]}" qt6-base-dev pkg-config)
+# The compiler for where its runtime DLLs are; the sources for the licences.
+zip_packages=("${cross[@]}" qt6-base-dev dpkg-dev zip)
 
-# Fetches and unpacks Debian's source package $1 into $cache/src/$1 (once).
-# Its deb-src line lives in a private APT configuration, not the system's.
+# Unpacks Debian's source package $1 into $cache/src/$1 (once).
 debian_source() {
-  local name="$1" apt="$cache/apt"
-  if [ -d "$cache/src/$name" ]; then return; fi
-  mkdir -p "$apt/lists/partial" "$apt/archives/partial" "$cache/src"
-  if [ ! -f "$apt/apt.conf" ]; then
-    echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian bookworm main" \
-      > "$apt/sources.list"
-    cat > "$apt/apt.conf" <<EOF
-Dir::Etc::SourceList "$apt/sources.list";
-Dir::Etc::SourceParts "/nonexistent";
-Dir::State::Lists "$apt/lists";
-Dir::Cache "$apt";
-EOF
-  fi
-  (
-    export APT_CONFIG="$apt/apt.conf"
-    cd "$cache/src"
-    ls "$apt/lists/"*Sources* >/dev/null 2>&1 || apt-get update -q
-    apt-get source -q --download-only "$name"
-    rm -rf "$name.tmp"
-    dpkg-source -x "$name"_*.dsc "$name.tmp" >/dev/null
-    mv "$name.tmp" "$name"
-  )
+  "$root/scripts/debian-source.sh" "$1" "$cache/src"
 }
 
+# The Qt version built: the host's, whose tools (moc, rcc, uic) it runs.
+qt_version() {
+  dpkg-query -W -f='${Version}' qt6-base-dev | sed -E 's/^[0-9]+://; s/[+~-].*//'
+}
+
+# The Qt configuration's stamp, which a reusable build must carry.
+qt_stamp() {
+  echo "qt6-base $(qt_version) for $host: ${qt_options[*]}"
+}
+
+# The toolchain file, rewritten only when it changes: a build tree that
+# names it configures again when it is newer.
 write_toolchain() {
+  local text
   mkdir -p "$cache"
-  cat > "$toolchain" <<EOF
+  text=$(cat <<EOF
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(CMAKE_C_COMPILER $host-gcc-posix)
@@ -83,15 +75,17 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 EOF
+  )
+  if [ "$text" != "$(cat "$toolchain" 2>/dev/null)" ]; then printf '%s\n' "$text" >"$toolchain"; fi
 }
 
 # The Qt to use: a matching shared build, else the cache's (built if absent).
 qt_prefix() {
   local shared="$root/../shared/qt6-mingw"
-  if [ "$(cat "$shared/palvorn-qt.stamp" 2>/dev/null)" = "$qt_stamp" ]; then
+  if [ "$(cat "$shared/palvorn-qt.stamp" 2>/dev/null)" = "$(qt_stamp)" ]; then
     (cd "$shared" && pwd)
   else
-    echo "$cache/qt6-mingw-$qt_version"
+    echo "$cache/qt6-mingw-$(qt_version)"
   fi
 }
 
@@ -127,13 +121,20 @@ patch_qt_source() {
 
 build_qt() {
   local prefix; prefix="$(qt_prefix)"
-  if [ "$(cat "$prefix/palvorn-qt.stamp" 2>/dev/null)" = "$qt_stamp" ]; then
+  if [ "$(cat "$prefix/palvorn-qt.stamp" 2>/dev/null)" = "$(qt_stamp)" ]; then
     log "Qt for MinGW: reusing $prefix"
     return
   fi
   debian_source qt6-base
   write_toolchain
-  local src="$cache/src/qt6-base" bld="$cache/qt6-mingw-build"
+  local src="$cache/src/qt6-base" bld="$cache/qt6-mingw-build" source_version
+  # Qt's own version, in its top CMake file.
+  source_version=$(sed -n 's/.*set(QT_REPO_MODULE_VERSION "\([0-9.]*\)").*/\1/p' "$src/.cmake.conf")
+  if [ "$source_version" != "$(qt_version)" ]; then
+    echo "Debian's qt6-base source is ${source_version:-of no version found}, the host's Qt" \
+      "tools $(qt_version): install the matching qt6-base-dev or remove $src" >&2
+    exit 1
+  fi
   patch_qt_source "$src"
   log "Qt for MinGW: configuring into $prefix"
   local start=$SECONDS
@@ -144,7 +145,7 @@ build_qt() {
   log "Qt for MinGW: building (about an hour of CPU)"
   cmake --build "$bld" -j "$jobs"
   cmake --install "$bld" >/dev/null
-  echo "$qt_stamp" > "$prefix/palvorn-qt.stamp"
+  qt_stamp > "$prefix/palvorn-qt.stamp"
   log "Qt for MinGW: done in $((SECONDS - start)) s"
 }
 
@@ -181,7 +182,7 @@ zlib_build() {
   rm -f "$deps/lib/libz.a"
   $host-ar rcs "$deps/lib/libz.a" "$obj"/*.o
   cp zlib.h zconf.h "$deps/include/"
-  pc zlib 1.2.13 "" "-lz"
+  pc zlib "$(sed -n 's/^#define ZLIB_VERSION "\(.*\)"/\1/p' zlib.h)" "" "-lz"
 }
 
 giflib_build() {
@@ -195,7 +196,11 @@ spng_build() {
   # Its CMake file needs the shared library to configure the static one.
   cmake_dep -DSPNG_SHARED=ON -DSPNG_STATIC=ON -DBUILD_EXAMPLES=OFF
   # Its static library's header wants SPNG_STATIC, or it imports from a DLL.
-  pc spng 0.7.3 "-DSPNG_STATIC" "-lspng_static -lz"
+  local v=() part
+  for part in MAJOR MINOR PATCH; do
+    v+=("$(sed -n "s/^#define SPNG_VERSION_$part \([0-9]*\).*/\1/p" spng/spng.h)")
+  done
+  pc spng "${v[0]}.${v[1]}.${v[2]}" "-DSPNG_STATIC" "-lspng_static -lz"
 }
 
 jpeg_build() {
@@ -297,6 +302,9 @@ make_zip() {
   # Text for Windows: CRLF line ends.
   sed 's/$/\r/' "$here/README-windows.txt" > "$stage/README.txt"
   mkdir -p "$stage/licenses"
+  # A shared Qt leaves its source unpacked elsewhere, if at all.
+  debian_source qt6-base
+  debian_source pasmo
   sed 's/$/\r/' "$cache/src/qt6-base/LICENSES/LGPL-3.0-only.txt" > "$stage/licenses/Qt-LGPL-3.0.txt"
   sed 's/$/\r/' "$cache/src/qt6-base/LICENSES/GPL-3.0-only.txt" > "$stage/licenses/GPL-3.0.txt"
   sed 's/$/\r/' "$cache/src/pasmo/COPYING" > "$stage/licenses/pasmo-GPL.txt"
@@ -310,7 +318,11 @@ make_zip() {
 copy_deps_of() {
   local dest="$1" f="$3"
   local qt; qt="$(qt_prefix)"
-  local search=("$qt/bin" /usr/lib/gcc/$host/12-posix /usr/$host/lib) dll dir
+  local search=("$qt/bin") dll dir
+  # The compiler's library folders hold its runtime DLLs.
+  mapfile -t -O 1 search < <($host-g++-posix -print-search-dirs |
+    sed -n 's/^libraries: =//p' | tr : '\n' | while read -r dir; do
+      [ -d "$dir" ] && realpath "$dir"; done | awk '!seen[$0]++')
   while read -r dll; do
     [ -f "$dest/$dll" ] && continue
     for dir in "${search[@]}"; do
@@ -324,17 +336,22 @@ copy_deps_of() {
 }
 
 main() {
-  local steps=("$@")
+  local steps=("$@") s
   ((${#steps[@]})) || steps=(qt deps program zip)
-  install_packages
-  local s
   for s in "${steps[@]}"; do
+    case "$s" in
+      qt | deps | program | zip) ;;
+      *) echo "unknown step: $s" >&2; exit 2 ;;
+    esac
+  done
+  for s in "${steps[@]}"; do
+    local packages="${s}_packages[@]"
+    "$root/scripts/install-missing.sh" "${!packages}"
     case "$s" in
       qt) build_qt ;;
       deps) build_deps ;;
       program) build_program ;;
       zip) make_zip ;;
-      *) echo "unknown step: $s" >&2; exit 2 ;;
     esac
   done
 }
