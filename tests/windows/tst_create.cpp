@@ -329,7 +329,7 @@ void TestCreate::wholeRoad()
     const auto pictures = slimePictures();
     for (int step = 1; step <= 5; ++step) {
         road::takeFromClipboard(wizard_.get(), pictures[step - 1]);
-        QCOMPARE(wizard_->spriteSize(step), step == 1 ? 3 : 2);
+        QCOMPARE(wizard_->model().spriteSize(step - 1), step == 1 ? 3 : 2);
         road::click(wizard_.get(), step < 5 ? "NextBut" : "FinishBut");
     }
     SettingsWindow* settings = wizard_->settingsWindow();
@@ -492,7 +492,7 @@ void TestCreate::intakeWhileSettingsOpen()
 
     SettingsWindow* settings = enterSlime();
     road::walk(wizard_.get(), step - 5);
-    QCOMPARE(wizard_->curStep(), step);
+    QCOMPARE(wizard_->currentPose(), step - 1);
     road::takeFromClipboard(wizard_.get(), picture);
     road::clickCreate(settings);
 

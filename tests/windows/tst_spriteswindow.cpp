@@ -317,10 +317,10 @@ void TestPicMatrix::enemyEnds()
     QVERIFY(settingsAlive.isNull());
     QVERIFY(!wizard_->settingsWindow());
     QVERIFY(wizard_->isVisible());
-    QCOMPARE(wizard_->curStep(), 1);
+    QCOMPARE(wizard_->currentPose(), 0);
     QVERIFY(wizard_->enemy() == palvorn::Enemy{});
-    for (int step = 1; step <= 5; ++step)
-        QCOMPARE(wizard_->spriteSize(step), 0);
+    for (int pose = 0; pose < 5; ++pose)
+        QCOMPARE(wizard_->model().spriteSize(pose), 0);
     QCOMPARE(control<QLabel>(wizard_.get(), "SizeLbl")->text(), QStringLiteral("Size: 0"));
     // The written file stays where it was written.
     QCOMPARE(road::readAll(folderPath(QStringLiteral("Slime.asm"))), road::readAll(slimeGoldenPath()));
@@ -340,8 +340,8 @@ void TestPicMatrix::titleBarCloseKeepsSettings()
     QCOMPARE(harness::openWindow<SettingsWindow>(), settings_);
     QCOMPARE(control<QLineEdit>(settings_, "CharName")->text(), QStringLiteral("Slime"));
     QCOMPARE(wizard_->enemy().settings.name, std::string("Slime"));
-    QCOMPARE(wizard_->curStep(), 5);
-    QCOMPARE(wizard_->spriteSize(1), 3);
+    QCOMPARE(wizard_->currentPose(), 4);
+    QCOMPARE(wizard_->model().spriteSize(0), 3);
 
     SpritesWindow* again = create();
     QVERIFY(again);

@@ -138,10 +138,10 @@ void TestWizardEdit::checkUndoRedo(const palvorn::EnemyDocument& before, const p
     QCOMPARE(wizard_->document(), after);
     click("UndoBut");
     QCOMPARE(wizard_->document(), before);
-    QCOMPARE(box()->sprite(), wizard_->document().enemy.sprites[std::size_t(wizard_->curStep() - 1)]);
+    QCOMPARE(box()->sprite(), wizard_->document().enemy.sprites[std::size_t(wizard_->currentPose())]);
     click("RedoBut");
     QCOMPARE(wizard_->document(), after);
-    QCOMPARE(box()->sprite(), wizard_->document().enemy.sprites[std::size_t(wizard_->curStep() - 1)]);
+    QCOMPARE(box()->sprite(), wizard_->document().enemy.sprites[std::size_t(wizard_->currentPose())]);
 }
 
 void TestWizardEdit::conversionControls_data()
@@ -290,10 +290,10 @@ void TestWizardEdit::controlsFollowUndoAndSteps()
     QCOMPARE(slider->value(), 30);
     QCOMPARE(find<QSpinBox>("SpriteWidth")->value(), 16);
     click("UndoBut");  // the sprite into step 2: shown there, still without a picture
-    QCOMPARE(wizard_->curStep(), 2);
+    QCOMPARE(wizard_->currentPose(), 1);
     QVERIFY(allConversion(false));
     click("UndoBut");  // the threshold at step 1
-    QCOMPARE(wizard_->curStep(), 1);
+    QCOMPARE(wizard_->currentPose(), 0);
     QCOMPARE(modes->currentIndex(), int(ConvertMode::Ordered));
     QCOMPARE(slider->value(), 50);
     click("UndoBut");  // the mode

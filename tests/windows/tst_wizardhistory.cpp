@@ -180,16 +180,16 @@ void TestWizardHistory::everyActionUndoes()
     const QList<QKeySequence> redoKeys{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)};
     // Each time away at step 5 first, so that undo and redo have to show the step.
     for (int i = 0; i < 2; ++i) {
-        road::walk(wizard_.get(), 5 - wizard_->curStep());
+        road::walk(wizard_.get(), 4 - wizard_->currentPose());
         press(undoKeys[i]);
         QVERIFY(wizard_->document() == before);
-        QCOMPARE(wizard_->curStep(), step);
+        QCOMPARE(wizard_->currentPose(), step - 1);
         QVERIFY(!wizard_->settingsWindow());
         QCOMPARE(redo->toolTip(), QStringLiteral("Redo: ") + name);
-        road::walk(wizard_.get(), 5 - wizard_->curStep());
+        road::walk(wizard_.get(), 4 - wizard_->currentPose());
         press(redoKeys[i]);
         QVERIFY(wizard_->document() == after);
-        QCOMPARE(wizard_->curStep(), step);
+        QCOMPARE(wizard_->currentPose(), step - 1);
     }
     road::click(wizard_.get(), "UndoBut");
     QVERIFY(wizard_->document() == before);
@@ -252,7 +252,7 @@ void TestWizardHistory::overLimitThenNewIsNoDeadEnd()
     road::click(wizard_.get(), "NewBut");
     for (int step = 2; step <= 5; ++step) {
         road::click(wizard_.get(), "NextBut");
-        QCOMPARE(wizard_->curStep(), step);
+        QCOMPARE(wizard_->currentPose(), step - 1);
         QVERIFY(control<QPushButton>(wizard_.get(), "BackBut")->isEnabled());
     }
     road::takeFromClipboard(wizard_.get(), block(8, 8));
@@ -260,7 +260,7 @@ void TestWizardHistory::overLimitThenNewIsNoDeadEnd()
     QCOMPARE(recorder_->warnings.size(), 1);
     QCOMPARE(recorder_->warnings[0].title, QStringLiteral("Sprites"));
     QCOMPARE(recorder_->warnings[0].text, QStringLiteral("The normal, high attack, low attack and special attack sprites are missing."));
-    QCOMPARE(wizard_->curStep(), 1);
+    QCOMPARE(wizard_->currentPose(), 0);
     QVERIFY(!harness::openWindow<SettingsWindow>());
 }
 
@@ -272,20 +272,20 @@ void TestWizardHistory::stepKeys()
     };
     const QStringList before = captions();
     press(QKeySequence(Qt::Key_PageDown));
-    QCOMPARE(wizard_->curStep(), 2);
+    QCOMPARE(wizard_->currentPose(), 1);
     press(QKeySequence(Qt::ALT | Qt::Key_N));
-    QCOMPARE(wizard_->curStep(), 3);
+    QCOMPARE(wizard_->currentPose(), 2);
     press(QKeySequence(Qt::Key_PageUp));
-    QCOMPARE(wizard_->curStep(), 2);
+    QCOMPARE(wizard_->currentPose(), 1);
     press(QKeySequence(Qt::ALT | Qt::Key_B));
-    QCOMPARE(wizard_->curStep(), 1);
+    QCOMPARE(wizard_->currentPose(), 0);
     press(QKeySequence(Qt::Key_PageUp));
-    QCOMPARE(wizard_->curStep(), 1);
+    QCOMPARE(wizard_->currentPose(), 0);
     // The keys are held with the buttons.
     road::takeFromClipboard(wizard_.get(), block(41, 40));
     press(QKeySequence(Qt::Key_PageDown));
     press(QKeySequence(Qt::ALT | Qt::Key_N));
-    QCOMPARE(wizard_->curStep(), 1);
+    QCOMPARE(wizard_->currentPose(), 0);
     QCOMPARE(captions(), before);
 }
 
@@ -381,7 +381,7 @@ void TestWizardHistory::createAsksBeforeReplacingAnother()
             settings = road::finish(wizard_.get());
             road::enterSlime(settings);
         }
-        road::walk(wizard_.get(), 5 - wizard_->curStep());
+        road::walk(wizard_.get(), 4 - wizard_->currentPose());
         settings = road::finish(wizard_.get());
         QVERIFY(settings);
     }

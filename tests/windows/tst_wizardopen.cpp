@@ -117,9 +117,9 @@ void TestWizardOpen::openFillsEverything()
     QVERIFY(warnings_->warnings.isEmpty());
 
     const auto pictures = slimePictures();
-    QCOMPARE(wizard_->curStep(), 1);
+    QCOMPARE(wizard_->currentPose(), 0);
     for (int i = 0; i < 5; ++i)
-        QCOMPARE(wizard_->spriteSize(i + 1), pictures[i].height());
+        QCOMPARE(wizard_->model().spriteSize(i), pictures[i].height());
     SettingsWindow* settings = harness::openWindow<SettingsWindow>();
     QVERIFY(settings);
     QCOMPARE(control<QLineEdit>(settings, "CharName")->text(), QStringLiteral("Slime"));
@@ -204,7 +204,7 @@ void TestWizardOpen::refusedFileChangesNothing()
     const QString text = warnings_->warnings[0].text;
     QVERIFY2(text.contains(QDir::toNativeSeparators(damaged)) && text.contains(line), qPrintable(text));
     QCOMPARE(wizard_->enemy(), before);
-    QCOMPARE(wizard_->curStep(), 2);
+    QCOMPARE(wizard_->currentPose(), 1);
     QVERIFY(!harness::openWindow<SettingsWindow>());
 }
 
