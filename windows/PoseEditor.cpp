@@ -226,10 +226,15 @@ void PoseEditor::showSpriteNote()
     const QString start = startNote();
     if (tooLarge) {
         // Why the picture is at Threshold still counts once it is fitted.
-        spriteNoteLabel_->setText(QStringLiteral("Too large: this sprite packs into %1 bytes, over the limit of %2. "
-                                           "Take a smaller picture to go on.%3")
+        // A kept picture can be scaled down right beside the note, which is
+        // quicker than taking another; a sprite without one cannot.
+        const bool scalable = current().source.picture != nullptr;
+        spriteNoteLabel_->setText(QStringLiteral("Too large: this sprite packs into %1 bytes, over the limit of %2. %3%4")
                                 .arg(size)
                                 .arg(palvorn::kSizeLimit)
+                                .arg(scalable ? QStringLiteral("Take a smaller picture, or use Fit or a smaller scale, "
+                                                               "to go on.")
+                                              : QStringLiteral("Take a smaller picture to go on."))
                                 .arg(start.isEmpty() ? QString() : QLatin1Char(' ') + start));
     } else {
         QStringList lines;

@@ -176,7 +176,8 @@ void WizardWindow::showTitle()
 {
     const QString name = model_.name();
     setWindowTitle(name.isEmpty() ? widgets::caption() : name + QStringLiteral("[*] - ") + widgets::caption());
-    setWindowModified(model_.document().unsaved());
+    // A title without a name has no mark to show: marking it only makes Qt warn.
+    setWindowModified(!name.isEmpty() && model_.document().unsaved());
 }
 
 void WizardWindow::showStep(int pose)

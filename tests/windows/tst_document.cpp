@@ -103,8 +103,22 @@ SettingsWindow* TestDocument::openSlime(const QString& name)
 // a change is not written, and the mark gone when undo takes it back.
 void TestDocument::titleNamesTheEnemy()
 {
+    // Marking a title that has no place for the mark makes Qt warn on the
+    // terminal at every change: an unnamed enemy's changes warn of nothing.
+    static QStringList titleWarnings;
+    titleWarnings.clear();
+    static QtMessageHandler passOn = nullptr;
+    passOn = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (message.contains(QLatin1String("[*]")))
+            titleWarnings << message;
+        passOn(type, context, message);
+    });
     QCOMPARE(wizard_->windowTitle(), kCaption);
     road::takeInAll(wizard_.get());
+    road::click(wizard_.get(), "InvertBut");
+    road::click(wizard_.get(), "UndoBut");
+    qInstallMessageHandler(passOn);
+    QCOMPARE(titleWarnings, QStringList{});
     QCOMPARE(wizard_->windowTitle(), kCaption);
 
     SettingsWindow* settings = openSlime();

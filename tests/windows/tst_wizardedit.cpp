@@ -556,7 +556,9 @@ void TestWizardEdit::sizeMakesASpriteToDrawOn()
     height->setValue(101);  // 202 bytes, over the limit: held, and said why
     QCOMPARE(wizard_->enemy().sprites[0], Sprite(12, 101));
     QVERIFY(!find<QPushButton>("NextBut")->isEnabled());
-    QVERIFY(find<QLabel>("SpriteNote")->text().startsWith(QStringLiteral("Too large")));
+    // No picture to scale: Fit and the scale box are no way out.
+    QCOMPARE(find<QLabel>("SpriteNote")->text(), QStringLiteral("Too large: this sprite packs into 202 bytes, over the "
+                                                                "limit of 200. Take a smaller picture to go on."));
     height->setValue(5);
     QVERIFY(find<QPushButton>("NextBut")->isEnabled());
     QCOMPARE(wizard_->history().size(), std::size_t(3));

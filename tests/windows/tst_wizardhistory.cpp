@@ -222,11 +222,12 @@ void TestWizardHistory::stepLabelAndHeldButtons()
     road::walk(wizard_.get(), -2);
 
     // Over the limit: the note says so in the warning colour, with the size
-    // and the limit, and the held buttons say why they are held.
+    // and the limit and the controls beside it that fit the kept picture,
+    // and the held buttons say why they are held.
     road::takeFromClipboard(wizard_.get(), block(64, 40));  // 8 bytes x 40 rows
     auto* note = control<QLabel>(wizard_.get(), "SpriteNote");
     QCOMPARE(note->text(), QStringLiteral("Too large: this sprite packs into 320 bytes, over the limit of 200. "
-                                          "Take a smaller picture to go on."));
+                                          "Take a smaller picture, or use Fit or a smaller scale, to go on."));
     QVERIFY(widgets::showsWarning(note));
     for (const char* name : {"BackBut", "NextBut"}) {
         auto* button = control<QPushButton>(wizard_.get(), name);
