@@ -167,7 +167,9 @@ void SettingsWindow::setUpSliders()
         const palvorn::ValueField& row = palvorn::valueField(names.field);
         const int at = grid_->rowCount();
         const int start = settings_.*row.slider;
-        grid_->addWidget(widgets::label(this, names.caption, sliderCaption(captionOf(row), start)), at, 0, 1, 2);
+        QLabel* caption = widgets::label(this, names.caption, sliderCaption(captionOf(row), start));
+        grid_->addWidget(caption, at, 0, 1, 2);
+        sliderCaptions_ << caption;
         auto* slider = new QSlider(Qt::Horizontal, this);
         slider->setObjectName(QLatin1String(names.slider));
         slider->setRange(row.range.minimum, row.range.maximum);
@@ -251,7 +253,7 @@ void SettingsWindow::bindFields()
     for (std::size_t i = 0; i < std::size(kSliderNames); ++i) {
         auto* slider = static_cast<QSlider*>(sliders_[qsizetype(i)]);
         const palvorn::ValueField& row = palvorn::valueField(kSliderNames[i].field);
-        auto* caption = findChild<QLabel*>(QLatin1String(kSliderNames[i].caption));
+        QLabel* caption = sliderCaptions_[qsizetype(i)];
         connect(slider, &QSlider::valueChanged, &bindings_, [this, &row, caption](int value) {
             settings_.*row.slider = value;
             caption->setText(sliderCaption(captionOf(row), value));

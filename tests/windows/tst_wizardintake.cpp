@@ -324,8 +324,8 @@ void WizardIntake::largePictureLeavesControlsReachable()
         auto* button = control<QPushButton>(wizard.get(), name);
         QCOMPARE(wizard->childAt(button->geometry().center()), button);
     }
-    QCOMPARE(wizard->childAt(control<QLabel>(wizard.get(), "SizeLbl")->geometry().center()),
-             control<QLabel>(wizard.get(), "SizeLbl"));
+    auto* size = control<QLabel>(wizard.get(), "SizeLbl");  // the editor's, in the window
+    QCOMPARE(wizard->childAt(size->mapTo(wizard.get(), size->rect().center())), size);
 }
 
 void WizardIntake::otherWaysIn_data()
