@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDateTime>
 #include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -13,7 +12,6 @@
 #include <QRegularExpressionValidator>
 #include <QSlider>
 #include <QValidator>
-#include <filesystem>
 
 #include <palvorn/core/Create.h>
 #include "EnemyModel.h"
@@ -22,7 +20,6 @@
 #include "Remembered.h"
 #include <palvorn/core/Rules.h>
 #include "SettingsRules.h"
-#include "SpritesWindow.h"
 #include "Widgets.h"
 
 namespace {
@@ -83,6 +80,8 @@ SettingsWindow::SettingsWindow(EnemyModel& model, QWidget* parent)
     setWindowTitle(QStringLiteral("Character Settings"));
     setFont(QFont(QStringLiteral("Tahoma"), 8));
 
+    creator_ = new CreateController(model_, this);
+    connect(creator_, &CreateController::okClicked, this, &SettingsWindow::okClicked);
     grid_ = new QGridLayout(this);
     setUpNameRows();
     setUpItemAndNumbers();
@@ -278,12 +277,6 @@ palvorn::Enemy SettingsWindow::enemy() const
     return enemy;
 }
 
-QString SettingsWindow::createFolder() const
-{
-    const std::filesystem::path& file = model_.document().file;
-    return file.empty() ? platform::enemyFolder() : QString::fromStdU16String(file.parent_path().u16string());
-}
-
 void SettingsWindow::showName()
 {
     const std::string& name = settings_.name;
@@ -348,76 +341,11 @@ void SettingsWindow::showEnemyFolder()
     enemyFolderLabel_->setText(QStringLiteral("Enemies go to: %1").arg(QDir::toNativeSeparators(createFolder())));
 }
 
-bool SettingsWindow::mayReplace(const std::filesystem::path& target)
-{
-    const QString file = QString::fromStdU16String(target.filename().u16string());
-    const QString folder = QDir::toNativeSeparators(QString::fromStdU16String(target.parent_path().u16string()));
-    return platform::ask(this, {QStringLiteral("Create"),
-                                QStringLiteral("%1 holds another enemy. Replace it?\n\nFolder: %2").arg(file, folder),
-                                QStringLiteral("Replace"), QStringLiteral("Cancel")});
-}
-
 void SettingsWindow::create()
 {
-    const QString folder = createFolder();
-    const bool toEnemyFolder = model_.document().file.empty();
     showEnemyFolder();
-    const palvorn::Enemy enemy = this->enemy();
-    // Made before Create runs, so that the build it starts reports to it;
-    // a window made for a Create that wrote nothing goes again.
-    const bool fresh = !sprites_;
-    if (fresh) {
-        sprites_ = new SpritesWindow;
-        connect(sprites_.get(), &SpritesWindow::okClicked, this, &SettingsWindow::okClicked);
-    }
-    // The per-user folder is made by the first Create that writes into it;
-    // a refused enemy leaves no trace.
-    palvorn::FolderMaker makeFolder;
-    if (toEnemyFolder)
-        makeFolder = [] { return platform::makeEnemyFolder().toStdString(); };
-    QString notStarted;
-    QDateTime started;
-    const palvorn::ScriptStarter start = [&](const std::string& name, const std::filesystem::path&) {
-        const QString statusFile = sprites_->newStatusFile();
-        started = QDateTime::currentDateTime();
-        notStarted = platform::startScript(platform::buildScript(), QString::fromStdString(name), folder, statusFile);
-        return notStarted.toStdString();
-    };
-    const palvorn::Replacing replacing{model_.document().file, [this](const std::filesystem::path& target) {
-                                           return mayReplace(target);
-                                       }};
-    const palvorn::CreateOutcome outcome =
-        palvorn::create(enemy, std::filesystem::path(folder.toStdU16String()), start, replacing,
-                        palvorn::kWindowsFileNames, makeFolder);
-
-    using Status = palvorn::CreateOutcome::Status;
-    const QString title = QString::fromStdString(outcome.title);
-    const QString text = QString::fromStdString(outcome.text);
-    const bool written = outcome.status == Status::Written || outcome.status == Status::NotStarted ||
-                         outcome.status == Status::Started;
-    if (!written) {
-        if (fresh)
-            sprites_.reset();
-        else if (outcome.status != Status::NotReplaced)
-            sprites_->showNotWritten(text);
-        // NotReplaced: the user kept the other enemy's file, nothing was written.
-        if (outcome.status != Status::NotReplaced)
-            platform::warn(this, title, text,
-                           outcome.status == Status::Refused ? platform::Buttons::OkCancel : platform::Buttons::Ok);
-        return;
-    }
-    sprites_->showWritten(enemy, outcome);
-    if (outcome.status == Status::NotStarted)
-        sprites_->showNotStarted(notStarted);
-    else if (outcome.status == Status::Started)
-        sprites_->watchBuild(folder, QString::fromStdString(enemy.settings.name), started);
-    model_.keepWritten(enemy, outcome.source);
+    creator_->create(enemy());
     showEnemyFolder();
-    sprites_->show();
-    sprites_->raise();
-    sprites_->activateWindow();
-    if (outcome.status == Status::NotStarted)
-        platform::warn(this, title, text);
 }
 
 void SettingsWindow::closeEvent(QCloseEvent* event)
@@ -425,8 +353,7 @@ void SettingsWindow::closeEvent(QCloseEvent* event)
     // The working copy goes with the window; the Sprites window of its
     // enemy goes too.
     remembered::saveGeometry(this);
-    if (sprites_)
-        sprites_->close();
+    creator_->closeSprites();
     QWidget::closeEvent(event);
     emit closed();
 }
