@@ -17,12 +17,10 @@
 #include <optional>
 #include <unistd.h>
 
-#include "CreateRoad.h"
-#include "ScriptRunner.h"
 #include "Render.h"
-#include "SettingsFixture.h"
+#include "ScriptRunner.h"
 #include "SpriteOf.h"
-#include "WizardHarness.h"
+#include "WindowsFixture.h"
 
 using road::readAll;
 using road::valueFields;
@@ -85,7 +83,7 @@ constexpr int kRobotY = 11;  // then RobotX and RobotTo
 
 }  // namespace
 
-class TestCreate : public QObject {
+class TestCreate : public QObject, private WindowsFixture {
     Q_OBJECT
 
 private slots:
@@ -130,7 +128,6 @@ private:
     SettingsWindow* openSettings(const std::array<QImage, 5>& pictures = slimePictures());
     // Then the Slime settings typed in.
     SettingsWindow* enterSlime();
-    QString folderPath(const QString& name) const { return QDir(folder_).filePath(name); }
     // The program's own script and wrapper copied into folder.
     void copyTools(const QString& folder);
     // An installed program: an executable's folder without the build script,
@@ -142,11 +139,8 @@ private:
 
     QTemporaryDir sandbox_;
     QTemporaryDir homeBox_;  // holds the user's home, apart from the program's sandbox
-    QString folder_;
+    QString folder_;  // the program folder, in the sandbox
     QString home_;
-    std::optional<WarningRecorder> recorder_;
-    std::optional<road::FakeLauncher> launcher_;
-    std::unique_ptr<WizardWindow> wizard_;
     QString mounted_;
 };
 
@@ -155,7 +149,6 @@ void TestCreate::init()
     QVERIFY(sandbox_.isValid());
     folder_ = sandbox_.filePath(QStringLiteral("prog"));
     QVERIFY(QDir().mkpath(folder_));
-    platform::setProgramFolder(folder_);
     // The user's home and settings are the sandbox's, so that a per-user
     // folder never lands in the real home.
     QVERIFY(homeBox_.isValid());
@@ -163,18 +156,13 @@ void TestCreate::init()
     QVERIFY(QDir().mkpath(home_));
     qputenv("HOME", QFile::encodeName(home_));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(sandbox_.filePath(QStringLiteral("config"))));
-    recorder_.emplace();
-    wizard_ = harness::showWizard();
-    QVERIFY(wizard_);
+    // The build script runs unless a test records its starts.
+    QVERIFY(setUpWindows(Builds::Run, folder_));
 }
 
 void TestCreate::cleanup()
 {
-    wizard_.reset();
-    QVERIFY(harness::otherWindowsGone());
-    recorder_.reset();
-    launcher_.reset();
-    platform::setProgramFolder({});
+    QVERIFY(tearDownWindows());
     if (!mounted_.isEmpty()) {
         QProcess::execute(QStringLiteral("umount"), {mounted_});
         mounted_.clear();
@@ -232,8 +220,7 @@ road::FakeLauncher& TestCreate::recordStarts()
 
 SettingsWindow* TestCreate::openSettings(const std::array<QImage, 5>& pictures)
 {
-    road::takeInAll(wizard_.get(), pictures);
-    SettingsWindow* settings = road::finish(wizard_.get());
+    SettingsWindow* settings = finishWizard(pictures);
     if (!settings)
         qFatal("Finish opened no settings window");
     return settings;
@@ -302,13 +289,13 @@ void TestCreate::validation()
     road::clickCreate(settings);
 
     if (title.isEmpty()) {
-        QCOMPARE(recorder_->warnings.size(), 0);
+        QCOMPARE(warnings_->warnings.size(), 0);
         QCOMPARE(tree(folder_), QStringList{name + ".asm"});
         QCOMPARE(launcher.starts.size(), 1);
         QVERIFY(settings->spritesWindow() && settings->spritesWindow()->isVisible());
     } else {
-        QCOMPARE(recorder_->warnings.size(), 1);
-        const Warning& warning = recorder_->warnings[0];
+        QCOMPARE(warnings_->warnings.size(), 1);
+        const Warning& warning = warnings_->warnings[0];
         QCOMPARE(warning.title, title);
         if (text.startsWith("..."))
             QVERIFY2(warning.text.contains(text.mid(3)), qPrintable(warning.text));
@@ -337,7 +324,7 @@ void TestCreate::wholeRoad()
     road::enterSlime(settings);
     road::clickCreate(settings);
 
-    QCOMPARE(recorder_->warnings.size(), 0);
+    QCOMPARE(warnings_->warnings.size(), 0);
     SpritesWindow* sprites = settings->spritesWindow();
     QVERIFY(sprites && sprites->isVisible());
     QVERIFY(control<QPushButton>(sprites, "OkBut")->isEnabled());
@@ -403,7 +390,7 @@ void TestCreate::roundTrips()
     }
     road::clickCreate(settings);
 
-    QCOMPARE(recorder_->warnings.size(), 0);
+    QCOMPARE(warnings_->warnings.size(), 0);
     QCOMPARE(launcher.starts.size(), 2);
     QCOMPARE(valueFields(folderPath(QStringLiteral("Slime.asm"))), valueFields(slimeGoldenPath()));
     QCOMPARE(readAll(folderPath(QStringLiteral("Slime.asm"))), readAll(slimeGoldenPath()));
@@ -448,7 +435,7 @@ void TestCreate::hpAndMoney()
     if (minAfterMax != "-")
         replaceText(control<QLineEdit>(settings, "txtMinHP"), minAfterMax);
     road::clickCreate(settings);
-    QCOMPARE(recorder_->warnings.size(), 0);
+    QCOMPARE(warnings_->warnings.size(), 0);
     QCOMPARE(valueFields(folderPath(QStringLiteral("Slime.asm"))),
              slimeFieldsWith({{kMinHP, written[0]}, {kIncrement, written[1]}, {kMoney, written[2]}}));
 }
@@ -496,7 +483,7 @@ void TestCreate::intakeWhileSettingsOpen()
     road::takeFromClipboard(wizard_.get(), picture);
     road::clickCreate(settings);
 
-    QCOMPARE(recorder_->warnings.size(), 0);
+    QCOMPARE(warnings_->warnings.size(), 0);
     QCOMPARE(readAll(folderPath(QStringLiteral("Slime.asm"))), expected);
     QCOMPARE(copyShown(settings->spritesWindow(), step), asPacked(wizard_->enemy().sprites, settings->spritesWindow(), step));
 }
@@ -559,15 +546,15 @@ void TestCreate::spriteLimits()
             QVERIFY(!finish->isEnabled());
             QVERIFY2(finish->toolTip().contains(QStringLiteral("packs into 240 bytes; the limit is 200")),
                      qPrintable(finish->toolTip()));
-            QCOMPARE(recorder_->warnings.size(), 0);
+            QCOMPARE(warnings_->warnings.size(), 0);
             QVERIFY(!settings);
             return;
         }
         if (!refusal.isEmpty()) {
-            QCOMPARE(recorder_->warnings.size(), 1);
-            QCOMPARE(recorder_->warnings[0].title, QStringLiteral("Sprites"));
-            QCOMPARE(recorder_->warnings[0].text, refusal);
-            QCOMPARE(recorder_->warnings[0].buttons, platform::Buttons::Ok);
+            QCOMPARE(warnings_->warnings.size(), 1);
+            QCOMPARE(warnings_->warnings[0].title, QStringLiteral("Sprites"));
+            QCOMPARE(warnings_->warnings[0].text, refusal);
+            QCOMPARE(warnings_->warnings[0].buttons, platform::Buttons::Ok);
             QVERIFY(!settings);
             QVERIFY(!harness::openWindow<SettingsWindow>());
             return;
@@ -582,16 +569,16 @@ void TestCreate::spriteLimits()
     road::clickCreate(settings);
 
     if (!refusal.isEmpty()) {
-        QCOMPARE(recorder_->warnings.size(), 1);
-        QCOMPARE(recorder_->warnings[0].title, QStringLiteral("Sprites"));
-        QCOMPARE(recorder_->warnings[0].text, refusal);
-        QCOMPARE(recorder_->warnings[0].buttons, platform::Buttons::OkCancel);
+        QCOMPARE(warnings_->warnings.size(), 1);
+        QCOMPARE(warnings_->warnings[0].title, QStringLiteral("Sprites"));
+        QCOMPARE(warnings_->warnings[0].text, refusal);
+        QCOMPARE(warnings_->warnings[0].buttons, platform::Buttons::OkCancel);
         QCOMPARE(tree(folder_), QStringList());
         QCOMPARE(launcher.starts.size(), 0);
         QVERIFY(!settings->spritesWindow());
         return;
     }
-    QCOMPARE(recorder_->warnings.size(), 0);
+    QCOMPARE(warnings_->warnings.size(), 0);
     QCOMPARE(launcher.starts.size(), 1);
     const QList<QByteArray> fields = valueFields(folderPath(QStringLiteral("Slime.asm")));
     QCOMPARE(fields.size(), 24);
@@ -641,7 +628,7 @@ void TestCreate::typedItemWritesWhatItNames()
         for (int i = 0; i < 4; ++i)  // from "Heal Leaf" to the last entry
             QTest::keyClick(item, Qt::Key_Down);
     road::clickCreate(settings);
-    QCOMPARE(recorder_->warnings.size(), 0);
+    QCOMPARE(warnings_->warnings.size(), 0);
     QCOMPARE(valueFields(folderPath(QStringLiteral("Slime.asm"))).value(kItem), written);
 }
 
@@ -651,7 +638,7 @@ void TestCreate::realBuild()
     copyTools(folder_);
     SettingsWindow* settings = enterSlime();
     road::clickCreate(settings);
-    QCOMPARE(recorder_->warnings.size(), 0);
+    QCOMPARE(warnings_->warnings.size(), 0);
     SpritesWindow* sprites = settings->spritesWindow();
     QVERIFY(sprites);
     QCOMPARE(sprites->buildStatus(), QStringLiteral("Building Slime.8XP\u2026"));
@@ -705,7 +692,7 @@ void TestCreate::perUserFolder()
     QCOMPARE(control<QLabel>(settings, "EnemyFolder")->text(), QStringLiteral("Enemies go to: ") + expected);
     QVERIFY(!QFileInfo::exists(expected));
     road::clickCreate(settings);
-    QCOMPARE(recorder_->warnings.size(), 0);
+    QCOMPARE(warnings_->warnings.size(), 0);
     const QDir folder(expected);
     QCOMPARE(readAll(folder.filePath(QStringLiteral("Slime.asm"))), readAll(slimeGoldenPath()));
     SpritesWindow* sprites = settings->spritesWindow();
@@ -729,13 +716,13 @@ void TestCreate::perUserFolder()
     });
     road::click(sprites, "OpenFolderBut");
     QCOMPARE(opened, QStringList{expected});
-    QCOMPARE(recorder_->warnings.size(), 0);
+    QCOMPARE(warnings_->warnings.size(), 0);
     opens = false;
     road::click(sprites, "OpenFolderBut");
     platform::setFolderOpener({});
-    QCOMPARE(recorder_->warnings.size(), 1);
-    QCOMPARE(recorder_->warnings[0].title, QStringLiteral("Open Folder"));
-    QVERIFY2(recorder_->warnings[0].text.contains(expected), qPrintable(recorder_->warnings[0].text));
+    QCOMPARE(warnings_->warnings.size(), 1);
+    QCOMPARE(warnings_->warnings[0].title, QStringLiteral("Open Folder"));
+    QVERIFY2(warnings_->warnings[0].text.contains(expected), qPrintable(warnings_->warnings[0].text));
 
     // A failed build leaves its NAME.log there too.
     QVERIFY(QFile::remove(folder.filePath(QStringLiteral("Slime.8XP"))));
@@ -770,7 +757,7 @@ void TestCreate::nameIsOneArgument()
     replaceText(control<QLineEdit>(settings, "CharName"), name);
     QCOMPARE(control<QLineEdit>(settings, "CharName")->text(), name);
     road::clickCreate(settings);
-    QCOMPARE(recorder_->warnings.size(), 0);
+    QCOMPARE(warnings_->warnings.size(), 0);
     const QStringList expected = {"arg=" + name, QStringLiteral("pwd=") + QDir(folder_).canonicalPath()};
     QTRY_COMPARE(recordedStarts(), QList<QStringList>{expected});
     // The status of the run came back under the same name.
@@ -798,8 +785,8 @@ void TestCreate::scriptNotStartable()
         QVERIFY(QDir(folder_).mkdir(kScript));
     SettingsWindow* settings = enterSlime();
     road::clickCreate(settings);
-    QCOMPARE(recorder_->warnings.size(), 1);
-    const Warning& warning = recorder_->warnings[0];
+    QCOMPARE(warnings_->warnings.size(), 1);
+    const Warning& warning = warnings_->warnings[0];
     const QString script = folderPath(kScript);
     QCOMPARE(warning.title, QStringLiteral("Build Script"));
     QVERIFY2(warning.text.contains(script + ' ' + reason), qPrintable(warning.text));
@@ -881,9 +868,9 @@ void TestCreate::writeFailureLosesNothing()
     SettingsWindow* settings = enterSlime();
     road::clickCreate(settings);
 
-    QCOMPARE(recorder_->warnings.size(), 1);
-    QCOMPARE(recorder_->warnings[0].title, QStringLiteral("Create"));
-    const QString text = recorder_->warnings[0].text;
+    QCOMPARE(warnings_->warnings.size(), 1);
+    QCOMPARE(warnings_->warnings[0].title, QStringLiteral("Create"));
+    const QString text = warnings_->warnings[0].text;
     QVERIFY2(text.contains(target), qPrintable(text));
     QVERIFY2(text.contains(systemReason(error)), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("The build script was not started.")), qPrintable(text));
@@ -907,9 +894,9 @@ void TestCreate::writeFailureLosesNothing()
         QVERIFY(QFile::remove(target));
         QVERIFY(QDir(folder_).mkdir(QStringLiteral("Slime.asm")));
         road::clickCreate(settings);
-        QCOMPARE(recorder_->warnings.size(), 2);
+        QCOMPARE(warnings_->warnings.size(), 2);
         QCOMPARE(control<QLabel>(sprites, "SourcePath")->text(), QStringLiteral("Nothing was written."));
-        QCOMPARE(sprites->buildStatus(), recorder_->warnings[1].text);
+        QCOMPARE(sprites->buildStatus(), warnings_->warnings[1].text);
         QVERIFY(!control<QPushButton>(sprites, "SendBut")->isEnabled());
     }
     if (kind == "full") {
@@ -976,8 +963,8 @@ void TestCreate::namesCannotEscape()
     } else {
         QCOMPARE(written, QStringList{"prog"});
         QCOMPARE(launcher.starts.size(), 0);
-        QCOMPARE(recorder_->warnings.size(), 1);
-        QCOMPARE(recorder_->warnings[0].title, QStringLiteral("Robot Name"));
+        QCOMPARE(warnings_->warnings.size(), 1);
+        QCOMPARE(warnings_->warnings[0].title, QStringLiteral("Robot Name"));
     }
 }
 

@@ -17,9 +17,7 @@
 #include <memory>
 #include <optional>
 
-#include "CreateRoad.h"
-#include "SettingsFixture.h"
-#include "WizardHarness.h"
+#include "WindowsFixture.h"
 
 namespace {
 
@@ -88,7 +86,7 @@ QString enemyField(const palvorn::EnemySettings& s, const QString& field)
 
 }  // namespace
 
-class TestCharSettings : public QObject {
+class TestCharSettings : public QObject, private WindowsFixture {
     Q_OBJECT
 
 private slots:
@@ -125,37 +123,22 @@ private:
     // The working copy the window edits.
     const palvorn::EnemySettings& enemy() const { return settings_->settings(); }
 
-    std::unique_ptr<WizardWindow> wizard_;
+    // Enter may press "Create": whatever it writes or starts stays in the
+    // fixture's program folder.
     SettingsWindow* settings_ = nullptr;
-    // Enter may press "Create": whatever it writes or starts stays here.
-    std::optional<QTemporaryDir> folder_;
-    std::optional<road::FakeLauncher> launcher_;
-    std::optional<WarningRecorder> warnings_;
 };
 
 void TestCharSettings::init()
 {
-    folder_.emplace();
-    QVERIFY(folder_->isValid());
-    platform::setProgramFolder(folder_->path());
-    launcher_.emplace();
-    warnings_.emplace();
-    wizard_ = harness::showWizard();
-    QVERIFY(wizard_);
-    road::takeInAll(wizard_.get());
-    settings_ = road::finish(wizard_.get());
+    QVERIFY(setUpWindows());
+    settings_ = finishWizard();
     QVERIFY(settings_);
     QVERIFY(QTest::qWaitForWindowActive(settings_));
 }
 
 void TestCharSettings::cleanup()
 {
-    wizard_.reset();
-    QVERIFY(harness::otherWindowsGone());
-    warnings_.reset();
-    launcher_.reset();
-    platform::setProgramFolder({});
-    folder_.reset();
+    QVERIFY(tearDownWindows());
 }
 
 void TestCharSettings::window()
@@ -527,7 +510,7 @@ void TestCharSettings::typedItem()
         // What Create writes is what the box and the note say.
         road::clickCreate(settings_);
         QVERIFY(warnings_->warnings.isEmpty());
-        QCOMPARE(road::valueFields(QDir(folder_->path()).filePath("Slime.asm")).value(9),
+        QCOMPARE(road::valueFields(folderPath("Slime.asm")).value(9),
                  QByteArray::number(item + 1));
     }
 }

@@ -14,10 +14,9 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
-#include "CreateRoad.h"
 #include "SpriteOf.h"
 #include "Widgets.h"
-#include "WizardHarness.h"
+#include "WindowsFixture.h"
 
 namespace {
 
@@ -28,7 +27,7 @@ QImage block(int width, int height)
 
 }  // namespace
 
-class TestWizardHistory : public QObject {
+class TestWizardHistory : public QObject, private WindowsFixture {
     Q_OBJECT
 
 private slots:
@@ -51,13 +50,8 @@ private slots:
     void rememberedBetweenRuns();
 
 private:
-    QString folderPath(const QString& name) const { return QDir(folder_->path()).filePath(name); }
     void press(const QKeySequence& keys);
 
-    std::unique_ptr<WizardWindow> wizard_;
-    std::unique_ptr<QTemporaryDir> folder_;  // the program folder
-    std::optional<WarningRecorder> recorder_;
-    std::optional<road::FakeLauncher> launcher_;
     QString dialogAnswer_;
     QString dialogFilterAnswer_;
     QList<platform::OpenFileRequest> requests_;
@@ -75,11 +69,6 @@ void TestWizardHistory::initTestCase()
 
 void TestWizardHistory::init()
 {
-    folder_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(folder_->isValid());
-    platform::setProgramFolder(folder_->path());
-    launcher_.emplace();
-    recorder_.emplace();
     requests_.clear();
     dialogFilterAnswer_.clear();
     platform::setOpenFileDialog([this](QWidget*, platform::OpenFileRequest& request) {
@@ -88,18 +77,13 @@ void TestWizardHistory::init()
             request.selectedFilter = dialogFilterAnswer_;
         return dialogAnswer_;
     });
-    wizard_ = harness::showWizard();
-    QVERIFY(wizard_);
+    QVERIFY(setUpWindows());
 }
 
 void TestWizardHistory::cleanup()
 {
-    wizard_.reset();
-    QVERIFY(harness::otherWindowsGone());
+    QVERIFY(tearDownWindows());
     platform::setOpenFileDialog({});
-    recorder_.reset();
-    launcher_.reset();
-    platform::setProgramFolder({});
     QGuiApplication::clipboard()->clear();
 }
 
@@ -164,11 +148,11 @@ void TestWizardHistory::everyActionUndoes()
         QVERIFY(writeFile(folderPath("Ghoul.asm"), bytes));
         dialogAnswer_ = folderPath("Ghoul.asm");
         road::click(wizard_.get(), "OpenBut");
-        QVERIFY(recorder_->warnings.isEmpty());
+        QVERIFY(warnings_->warnings.isEmpty());
         QVERIFY(wizard_->settingsWindow());
         QCOMPARE(wizard_->enemy().settings.name, std::string("Ghoul"));
     }
-    QVERIFY(recorder_->questions.isEmpty());  // New and Open ask nothing: they can be undone
+    QVERIFY(warnings_->questions.isEmpty());  // New and Open ask nothing: they can be undone
     const palvorn::EnemyDocument after = wizard_->document();
     QVERIFY(after != before);
     if (action != "New" && action != "Open")
@@ -258,9 +242,9 @@ void TestWizardHistory::overLimitThenNewIsNoDeadEnd()
     }
     road::takeFromClipboard(wizard_.get(), block(8, 8));
     road::click(wizard_.get(), "FinishBut");
-    QCOMPARE(recorder_->warnings.size(), 1);
-    QCOMPARE(recorder_->warnings[0].title, QStringLiteral("Sprites"));
-    QCOMPARE(recorder_->warnings[0].text, QStringLiteral("The normal, high attack, low attack and special attack sprites are missing."));
+    QCOMPARE(warnings_->warnings.size(), 1);
+    QCOMPARE(warnings_->warnings[0].title, QStringLiteral("Sprites"));
+    QCOMPARE(warnings_->warnings[0].text, QStringLiteral("The normal, high attack, low attack and special attack sprites are missing."));
     QCOMPARE(wizard_->currentPose(), 0);
     QVERIFY(!harness::openWindow<SettingsWindow>());
 }
@@ -346,7 +330,7 @@ void TestWizardHistory::createAsksBeforeReplacingAnother()
     QFETCH(QString, before);
     QFETCH(bool, asks);
     QFETCH(bool, replace);
-    recorder_->answer = replace;
+    warnings_->answer = replace;
     const QString target = folderPath("Slime.asm");
     const QByteArray golden = readAll(slimeGoldenPath());
     const QByteArray other = QByteArray(golden).replace(" .db 20,", " .db 21,");
@@ -392,12 +376,12 @@ void TestWizardHistory::createAsksBeforeReplacingAnother()
     const int starts = launcher_->starts.size();
 
     road::clickCreate(settings);
-    QVERIFY(recorder_->warnings.isEmpty());
-    QCOMPARE(recorder_->questions.size(), asks ? 1 : 0);
+    QVERIFY(warnings_->warnings.isEmpty());
+    QCOMPARE(warnings_->questions.size(), asks ? 1 : 0);
     if (asks) {
-        const platform::Question& q = recorder_->questions[0];
+        const platform::Question& q = warnings_->questions[0];
         QCOMPARE(q.text, QStringLiteral("Slime.asm holds another enemy. Replace it?\n\nFolder: ") +
-                             QDir::toNativeSeparators(folder_->path()));
+                             QDir::toNativeSeparators(programFolder()));
         QCOMPARE(q.accept, QStringLiteral("Replace"));
         QCOMPARE(q.reject, QStringLiteral("Cancel"));
     }
@@ -431,7 +415,7 @@ void TestWizardHistory::closingAsksOnlyWhenWorkIsLost()
 {
     QFETCH(QString, state);
     QFETCH(bool, asks);
-    recorder_->answer = false;
+    warnings_->answer = false;
     if (state.startsWith("picture"))
         road::takeFromClipboard(wizard_.get(), block(8, 8));
     if (state.startsWith("opened")) {
@@ -451,7 +435,7 @@ void TestWizardHistory::closingAsksOnlyWhenWorkIsLost()
             road::click(settings->spritesWindow(), "OkBut");
     }
     QCOMPARE(wizard_->close(), !asks);
-    QCOMPARE(recorder_->questions.size(), asks ? 1 : 0);
+    QCOMPARE(warnings_->questions.size(), asks ? 1 : 0);
 }
 
 // The picture folder and filter, the Open folder and the window's size and
