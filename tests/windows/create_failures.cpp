@@ -2,49 +2,20 @@
 // nothing is lost, and nothing lands anywhere else.
 #include <QtTest>
 
-#include <QDirIterator>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <cerrno>
-#include <cstring>
 #include <unistd.h>
 
-#include "Render.h"
-#include "ScriptRunner.h"
-#include "SpriteOf.h"
+#include "CreateFixture.h"
 #include "Suites.h"
-#include "WindowsFixture.h"
 
 using road::readAll;
 using road::writeFile;
 
-namespace {
-
-// Every file and folder below root, relative to it.
-QStringList tree(const QString& root)
-{
-    QStringList found;
-    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        found.append(QDir(root).relativeFilePath(it.next()));
-    found.sort();
-    return found;
-}
-
-QString systemReason(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
-const QString kScript = QString::fromLatin1(palvorn::kBuildScript);
-
-}  // namespace
-
-class TestCreateFailures : public QObject, private WindowsFixture {
+class TestCreateFailures : public QObject, private CreateFixture {
     Q_OBJECT
 
 private slots:
@@ -55,94 +26,16 @@ private slots:
     void writeFailureLosesNothing();
     void namesCannotEscape_data();
     void namesCannotEscape();
-
-private:
-    // The launcher seam: remembers each start instead of running anything.
-    road::FakeLauncher& recordStarts();
-    // The Slime pictures taken in, "Finish"; the settings window.
-    SettingsWindow* openSettings(const std::array<QImage, 5>& pictures = slimePictures());
-    // Then the Slime settings typed in.
-    SettingsWindow* enterSlime();
-    // The program's own script and wrapper copied into folder.
-    void copyTools(const QString& folder);
-    // An installed program: an executable's folder without the build script,
-    // the script and wrapper in the package's library folder beside it. The
-    // program folder is set to the executable's folder.
-    void installLayout();
-    // The per-user folder, with the sandbox's home as the user's home.
-    QString userFolder() const { return QDir(home_).filePath(QStringLiteral("Palvorn Enemies")); }
-    QTemporaryDir sandbox_;
-    QTemporaryDir homeBox_;  // holds the user's home, apart from the program's sandbox
-    QString folder_;  // the program folder, in the sandbox
-    QString home_;
-    QString mounted_;
 };
 
 void TestCreateFailures::init()
 {
-    QVERIFY(sandbox_.isValid());
-    folder_ = sandbox_.filePath(QStringLiteral("prog"));
-    QVERIFY(QDir().mkpath(folder_));
-    // The user's home and settings are the sandbox's, so that a per-user
-    // folder never lands in the real home.
-    QVERIFY(homeBox_.isValid());
-    home_ = homeBox_.filePath(QStringLiteral("home"));
-    QVERIFY(QDir().mkpath(home_));
-    qputenv("HOME", QFile::encodeName(home_));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(sandbox_.filePath(QStringLiteral("config"))));
-    // The build script runs unless a test records its starts.
-    QVERIFY(setUpWindows(Builds::Run, folder_));
+    setUpCreate();
 }
 
 void TestCreateFailures::cleanup()
 {
-    QVERIFY(tearDownWindows());
-    if (!mounted_.isEmpty()) {
-        QProcess::execute(QStringLiteral("umount"), {mounted_});
-        mounted_.clear();
-    }
-    for (const QString& folder : {folder_, userFolder()})
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    for (const QString& box : {sandbox_.path(), homeBox_.path()})
-        for (const QFileInfo& entry : QDir(box).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot))
-            QVERIFY(entry.isDir() ? QDir(entry.filePath()).removeRecursively() : QFile::remove(entry.filePath()));
-}
-
-road::FakeLauncher& TestCreateFailures::recordStarts()
-{
-    return launcher_.emplace();
-}
-
-SettingsWindow* TestCreateFailures::openSettings(const std::array<QImage, 5>& pictures)
-{
-    SettingsWindow* settings = finishWizard(pictures);
-    if (!settings)
-        qFatal("Finish opened no settings window");
-    return settings;
-}
-
-SettingsWindow* TestCreateFailures::enterSlime()
-{
-    SettingsWindow* settings = openSettings();
-    road::enterSlime(settings);
-    return settings;
-}
-
-void TestCreateFailures::copyTools(const QString& folder)
-{
-    QVERIFY(QDir().mkpath(folder));
-    for (const char* tool : {"asm.sh", "palvorn-8xp"})
-        QVERIFY2(QFile::copy(QDir(QStringLiteral(PALVORN_PROGRAM_DIR)).filePath(QLatin1String(tool)),
-                             QDir(folder).filePath(QLatin1String(tool))),
-                 tool);
-}
-
-void TestCreateFailures::installLayout()
-{
-    const QString program = sandbox_.filePath(QStringLiteral("usr/bin"));
-    QVERIFY(QDir().mkpath(program));
-    copyTools(sandbox_.filePath(QStringLiteral("usr/lib/palvorn-enemy-creator")));
-    platform::setProgramFolder(program);
+    tearDownCreate();
 }
 
 void TestCreateFailures::writeFailureLosesNothing_data()

@@ -3,59 +3,15 @@
 #include <QtTest>
 
 #include <QComboBox>
-#include <QDirIterator>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
-#include <cerrno>
-#include <cstring>
-#include <unistd.h>
 
-#include "Render.h"
-#include "ScriptRunner.h"
-#include "SpriteOf.h"
+#include "CreateFixture.h"
 #include "Suites.h"
-#include "WindowsFixture.h"
 
 using road::valueFields;
 
-namespace {
-
-// Every file and folder below root, relative to it.
-QStringList tree(const QString& root)
-{
-    QStringList found;
-    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        found.append(QDir(root).relativeFilePath(it.next()));
-    found.sort();
-    return found;
-}
-
-// The value line of the golden Slime file with some fields replaced.
-QList<QByteArray> slimeFieldsWith(const QMap<int, QByteArray>& changed)
-{
-    QList<QByteArray> fields = valueFields(slimeGoldenPath());
-    for (auto it = changed.begin(); it != changed.end(); ++it)
-        fields[it.key()] = it.value();
-    return fields;
-}
-
-// Value line positions.
-constexpr int kMinHP = 0;
-
-constexpr int kIncrement = 1;
-
-constexpr int kItem = 9;
-
-constexpr int kMoney = 10;
-
-constexpr int kRobotY = 11;  // then RobotX and RobotTo
-
-}  // namespace
-
-class TestCreateValues : public QObject, private WindowsFixture {
+class TestCreateValues : public QObject, private CreateFixture {
     Q_OBJECT
 
 private slots:
@@ -70,71 +26,16 @@ private slots:
     void spriteLimits();
     void typedItemWritesWhatItNames_data();
     void typedItemWritesWhatItNames();
-
-private:
-    // The launcher seam: remembers each start instead of running anything.
-    road::FakeLauncher& recordStarts();
-    // The Slime pictures taken in, "Finish"; the settings window.
-    SettingsWindow* openSettings(const std::array<QImage, 5>& pictures = slimePictures());
-    // Then the Slime settings typed in.
-    SettingsWindow* enterSlime();
-    // The per-user folder, with the sandbox's home as the user's home.
-    QString userFolder() const { return QDir(home_).filePath(QStringLiteral("Palvorn Enemies")); }
-    QTemporaryDir sandbox_;
-    QTemporaryDir homeBox_;  // holds the user's home, apart from the program's sandbox
-    QString folder_;  // the program folder, in the sandbox
-    QString home_;
-    QString mounted_;
 };
 
 void TestCreateValues::init()
 {
-    QVERIFY(sandbox_.isValid());
-    folder_ = sandbox_.filePath(QStringLiteral("prog"));
-    QVERIFY(QDir().mkpath(folder_));
-    // The user's home and settings are the sandbox's, so that a per-user
-    // folder never lands in the real home.
-    QVERIFY(homeBox_.isValid());
-    home_ = homeBox_.filePath(QStringLiteral("home"));
-    QVERIFY(QDir().mkpath(home_));
-    qputenv("HOME", QFile::encodeName(home_));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(sandbox_.filePath(QStringLiteral("config"))));
-    // The build script runs unless a test records its starts.
-    QVERIFY(setUpWindows(Builds::Run, folder_));
+    setUpCreate();
 }
 
 void TestCreateValues::cleanup()
 {
-    QVERIFY(tearDownWindows());
-    if (!mounted_.isEmpty()) {
-        QProcess::execute(QStringLiteral("umount"), {mounted_});
-        mounted_.clear();
-    }
-    for (const QString& folder : {folder_, userFolder()})
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    for (const QString& box : {sandbox_.path(), homeBox_.path()})
-        for (const QFileInfo& entry : QDir(box).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot))
-            QVERIFY(entry.isDir() ? QDir(entry.filePath()).removeRecursively() : QFile::remove(entry.filePath()));
-}
-
-road::FakeLauncher& TestCreateValues::recordStarts()
-{
-    return launcher_.emplace();
-}
-
-SettingsWindow* TestCreateValues::openSettings(const std::array<QImage, 5>& pictures)
-{
-    SettingsWindow* settings = finishWizard(pictures);
-    if (!settings)
-        qFatal("Finish opened no settings window");
-    return settings;
-}
-
-SettingsWindow* TestCreateValues::enterSlime()
-{
-    SettingsWindow* settings = openSettings();
-    road::enterSlime(settings);
-    return settings;
+    tearDownCreate();
 }
 
 void TestCreateValues::validation_data()

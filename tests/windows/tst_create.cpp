@@ -3,62 +3,17 @@
 // real build.
 #include <QtTest>
 
-#include <QDirIterator>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <cerrno>
-#include <cstring>
-#include <unistd.h>
 
-#include "Render.h"
-#include "ScriptRunner.h"
-#include "SpriteOf.h"
+#include "CreateFixture.h"
 #include "Suites.h"
-#include "WindowsFixture.h"
 
 using road::readAll;
 using road::valueFields;
-using road::writeFile;
 
-namespace {
-
-// What copy i of the Sprites window shows.
-QImage copyShown(const SpritesWindow* sprites, int i)
-{
-    const auto* copy = control<QLabel>(sprites, qPrintable(QStringLiteral("CopySprite%1").arg(i)));
-    return copy->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-// The picture as packed, scaled as that copy scales it.
-QImage asPacked(const std::array<palvorn::Sprite, 5>& poses, const SpritesWindow* sprites, int i)
-{
-    const auto* copy = control<QLabel>(sprites, qPrintable(QStringLiteral("CopySprite%1").arg(i)));
-    // All five at the one scale that fits the widest and the tallest.
-    QSize largest;
-    for (const palvorn::Sprite& pose : poses)
-        largest = largest.expandedTo(QSize(pose.width(), pose.height()));
-    return render::renderSprite(poses[std::size_t(i - 1)], {}, render::scaleFor(largest, copy->size()));
-}
-
-// Every file and folder below root, relative to it.
-QStringList tree(const QString& root)
-{
-    QStringList found;
-    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        found.append(QDir(root).relativeFilePath(it.next()));
-    found.sort();
-    return found;
-}
-
-const QString kScript = QString::fromLatin1(palvorn::kBuildScript);
-
-}  // namespace
-
-class TestCreateRoad : public QObject, private WindowsFixture {
+class TestCreateRoad : public QObject, private CreateFixture {
     Q_OBJECT
 
 private slots:
@@ -71,108 +26,16 @@ private slots:
     void intakeWhileSettingsOpen_data();
     void intakeWhileSettingsOpen();
     void realBuild();
-
-private:
-    // A build script that appends its arguments and working folder to starts.log.
-    void writeRecordingScript();
-    // One entry per start: the arguments, then the working folder.
-    QList<QStringList> recordedStarts() const;
-    // The launcher seam: remembers each start instead of running anything.
-    road::FakeLauncher& recordStarts();
-    // The Slime pictures taken in, "Finish"; the settings window.
-    SettingsWindow* openSettings(const std::array<QImage, 5>& pictures = slimePictures());
-    // Then the Slime settings typed in.
-    SettingsWindow* enterSlime();
-    // The program's own script and wrapper copied into folder.
-    void copyTools(const QString& folder);
-    // The per-user folder, with the sandbox's home as the user's home.
-    QString userFolder() const { return QDir(home_).filePath(QStringLiteral("Palvorn Enemies")); }
-    QTemporaryDir sandbox_;
-    QTemporaryDir homeBox_;  // holds the user's home, apart from the program's sandbox
-    QString folder_;  // the program folder, in the sandbox
-    QString home_;
-    QString mounted_;
 };
 
 void TestCreateRoad::init()
 {
-    QVERIFY(sandbox_.isValid());
-    folder_ = sandbox_.filePath(QStringLiteral("prog"));
-    QVERIFY(QDir().mkpath(folder_));
-    // The user's home and settings are the sandbox's, so that a per-user
-    // folder never lands in the real home.
-    QVERIFY(homeBox_.isValid());
-    home_ = homeBox_.filePath(QStringLiteral("home"));
-    QVERIFY(QDir().mkpath(home_));
-    qputenv("HOME", QFile::encodeName(home_));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(sandbox_.filePath(QStringLiteral("config"))));
-    // The build script runs unless a test records its starts.
-    QVERIFY(setUpWindows(Builds::Run, folder_));
+    setUpCreate();
 }
 
 void TestCreateRoad::cleanup()
 {
-    QVERIFY(tearDownWindows());
-    if (!mounted_.isEmpty()) {
-        QProcess::execute(QStringLiteral("umount"), {mounted_});
-        mounted_.clear();
-    }
-    for (const QString& folder : {folder_, userFolder()})
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    for (const QString& box : {sandbox_.path(), homeBox_.path()})
-        for (const QFileInfo& entry : QDir(box).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot))
-            QVERIFY(entry.isDir() ? QDir(entry.filePath()).removeRecursively() : QFile::remove(entry.filePath()));
-}
-
-void TestCreateRoad::writeRecordingScript()
-{
-    const QString log = folderPath(QStringLiteral("starts.log"));
-    const QByteArray script = "log='" + log.toUtf8() +
-                              "'\n"
-                              "{ printf 'start\\n'; for a in \"$@\"; do printf 'arg=%s\\n' \"$a\"; done; "
-                              "printf 'pwd=%s\\n' \"$(pwd)\"; printf 'end\\n'; } >> \"$log\"\n";
-    QVERIFY(writeFile(folderPath(kScript), script));
-}
-
-QList<QStringList> TestCreateRoad::recordedStarts() const
-{
-    QList<QStringList> starts;
-    for (const QByteArray& line : readAll(folderPath(QStringLiteral("starts.log"))).split('\n')) {
-        if (line == "start")
-            starts.append(QStringList());
-        else if (!starts.isEmpty() && line != "end" && !line.isEmpty())
-            starts.last().append(QString::fromUtf8(line));
-    }
-    return starts;
-}
-
-road::FakeLauncher& TestCreateRoad::recordStarts()
-{
-    return launcher_.emplace();
-}
-
-SettingsWindow* TestCreateRoad::openSettings(const std::array<QImage, 5>& pictures)
-{
-    SettingsWindow* settings = finishWizard(pictures);
-    if (!settings)
-        qFatal("Finish opened no settings window");
-    return settings;
-}
-
-SettingsWindow* TestCreateRoad::enterSlime()
-{
-    SettingsWindow* settings = openSettings();
-    road::enterSlime(settings);
-    return settings;
-}
-
-void TestCreateRoad::copyTools(const QString& folder)
-{
-    QVERIFY(QDir().mkpath(folder));
-    for (const char* tool : {"asm.sh", "palvorn-8xp"})
-        QVERIFY2(QFile::copy(QDir(QStringLiteral(PALVORN_PROGRAM_DIR)).filePath(QLatin1String(tool)),
-                             QDir(folder).filePath(QLatin1String(tool))),
-                 tool);
+    tearDownCreate();
 }
 
 void TestCreateRoad::wholeRoad()
