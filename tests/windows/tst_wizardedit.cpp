@@ -9,62 +9,14 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QStandardItemModel>
-#include <palvorn/core/SpriteOps.h>
 
-#include "Render.h"
-#include "ScreenPreview.h"
-#include "SettingsFixture.h"
-#include "SpriteView.h"
 #include "Suites.h"
-#include "WizardHarness.h"
+#include "WizardEditFixture.h"
 
 using palvorn::ConvertMode;
-using palvorn::GreyPicture;
 using palvorn::Sprite;
 
-namespace {
-
-// A picture with every kind of pixel the conversions tell apart: a grey ramp
-// left to right (0 to 255), a pure black top row, a faint dark pixel and a
-// transparent one. Its Exact black sprite is the black row only; most of the
-// ramp's dark half is marked.
-std::shared_ptr<const GreyPicture> rampPicture()
-{
-    constexpr int w = 16, h = 6;
-    std::vector<std::uint16_t> levels;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const unsigned grey = y == 0 ? 0 : x * 17;
-            levels.push_back(palvorn::greyLevel8(grey, grey, grey, y == 0 || x > 1 ? 255 : x == 0 ? 60 : 0));
-        }
-    return std::make_shared<const GreyPicture>(w, h, std::move(levels));
-}
-
-TakenPicture taken(std::shared_ptr<const GreyPicture> picture)
-{
-    palvorn::Converted exact = palvorn::convert(*picture, {});
-    return {exact.sprite, exact.marked, std::move(picture)};
-}
-
-// Pixels given as rows of '#' (set) and '.' (clear).
-Sprite spriteFrom(const QStringList& rows)
-{
-    Sprite s(int(rows.value(0).size()), int(rows.size()));
-    for (int y = 0; y < rows.size(); ++y)
-        for (int x = 0; x < rows[y].size(); ++x)
-            s.setPixel(x, y, rows[y][x] == QLatin1Char('#'));
-    return s;
-}
-
-// An asymmetric sprite with clear margins, and marks that show where they go.
-Sprite shapeSprite()
-{
-    return spriteFrom({"........", "..##....", "..#.....", "..###...", "........"});
-}
-
-}  // namespace
-
-class TestWizardConvert : public QObject {
+class TestWizardConvert : public QObject, private WizardEditFixture {
     Q_OBJECT
 
 private slots:
@@ -76,50 +28,16 @@ private slots:
     void newPictureStartsAtExactBlack();
     void sliderDragIsOneStep();
     void controlsFollowUndoAndSteps();
-
-private:
-    template <class T> T* find(const char* name) const { return control<T>(wizard_.get(), name); }
-    SpriteView* box() const { return find<SpriteView>("Sprite"); }
-    void click(const char* name) { QTest::mouseClick(find<QPushButton>(name), Qt::LeftButton); }
-    QString undoName() const { return find<QPushButton>("UndoBut")->toolTip(); }
-    // Checks that undo gives `before` back and redo `after`, as one step.
-    void checkUndoRedo(const palvorn::EnemyDocument& before, const palvorn::EnemyDocument& after);
-    std::unique_ptr<WizardWindow> wizard_;
-    std::optional<WarningRecorder> recorder_;
-    QString saveAnswer_;
-    QList<platform::SaveFileRequest> saveRequests_;
 };
 
 void TestWizardConvert::init()
 {
-    recorder_.emplace();
-    saveRequests_.clear();
-    platform::setSaveFileDialog([this](QWidget*, const platform::SaveFileRequest& request) {
-        saveRequests_ << request;
-        return saveAnswer_;
-    });
-    wizard_ = harness::showWizard();
-    QVERIFY(wizard_);
+    setUpEdit();
 }
 
 void TestWizardConvert::cleanup()
 {
-    wizard_.reset();
-    QVERIFY(harness::otherWindowsGone());
-    platform::setSaveFileDialog({});
-    recorder_.reset();
-}
-
-void TestWizardConvert::checkUndoRedo(const palvorn::EnemyDocument& before, const palvorn::EnemyDocument& after)
-{
-    QVERIFY(before != after);
-    QCOMPARE(wizard_->document(), after);
-    click("UndoBut");
-    QCOMPARE(wizard_->document(), before);
-    QCOMPARE(box()->sprite(), wizard_->document().enemy.sprites[std::size_t(wizard_->currentPose())]);
-    click("RedoBut");
-    QCOMPARE(wizard_->document(), after);
-    QCOMPARE(box()->sprite(), wizard_->document().enemy.sprites[std::size_t(wizard_->currentPose())]);
+    tearDownEdit();
 }
 
 void TestWizardConvert::conversionControls_data()

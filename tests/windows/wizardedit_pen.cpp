@@ -2,44 +2,12 @@
 // views following the model as a stroke goes, and no pen without a sprite.
 #include <QtTest>
 
-#include <QPushButton>
-#include <palvorn/core/SpriteOps.h>
-
 #include "Render.h"
 #include "ScreenPreview.h"
-#include "SettingsFixture.h"
-#include "SpriteView.h"
 #include "Suites.h"
-#include "WizardHarness.h"
+#include "WizardEditFixture.h"
 
-using palvorn::Sprite;
-
-namespace {
-
-// Pixels given as rows of '#' (set) and '.' (clear).
-Sprite spriteFrom(const QStringList& rows)
-{
-    Sprite s(int(rows.value(0).size()), int(rows.size()));
-    for (int y = 0; y < rows.size(); ++y)
-        for (int x = 0; x < rows[y].size(); ++x)
-            s.setPixel(x, y, rows[y][x] == QLatin1Char('#'));
-    return s;
-}
-
-// An asymmetric sprite with clear margins, and marks that show where they go.
-Sprite shapeSprite()
-{
-    return spriteFrom({"........", "..##....", "..#.....", "..###...", "........"});
-}
-
-Sprite shapeMarks()
-{
-    return spriteFrom({"........", "....#...", "...#....", "........", "........"});
-}
-
-}  // namespace
-
-class TestWizardPen : public QObject {
+class TestWizardPen : public QObject, private WizardEditFixture {
     Q_OBJECT
 
 private slots:
@@ -51,50 +19,16 @@ private slots:
     void viewsReadTheModelAsAStrokeGoes_data();
     void viewsReadTheModelAsAStrokeGoes();
     void penNeedsASprite();
-
-private:
-    template <class T> T* find(const char* name) const { return control<T>(wizard_.get(), name); }
-    SpriteView* box() const { return find<SpriteView>("Sprite"); }
-    void click(const char* name) { QTest::mouseClick(find<QPushButton>(name), Qt::LeftButton); }
-    QString undoName() const { return find<QPushButton>("UndoBut")->toolTip(); }
-    // Checks that undo gives `before` back and redo `after`, as one step.
-    void checkUndoRedo(const palvorn::EnemyDocument& before, const palvorn::EnemyDocument& after);
-    std::unique_ptr<WizardWindow> wizard_;
-    std::optional<WarningRecorder> recorder_;
-    QString saveAnswer_;
-    QList<platform::SaveFileRequest> saveRequests_;
 };
 
 void TestWizardPen::init()
 {
-    recorder_.emplace();
-    saveRequests_.clear();
-    platform::setSaveFileDialog([this](QWidget*, const platform::SaveFileRequest& request) {
-        saveRequests_ << request;
-        return saveAnswer_;
-    });
-    wizard_ = harness::showWizard();
-    QVERIFY(wizard_);
+    setUpEdit();
 }
 
 void TestWizardPen::cleanup()
 {
-    wizard_.reset();
-    QVERIFY(harness::otherWindowsGone());
-    platform::setSaveFileDialog({});
-    recorder_.reset();
-}
-
-void TestWizardPen::checkUndoRedo(const palvorn::EnemyDocument& before, const palvorn::EnemyDocument& after)
-{
-    QVERIFY(before != after);
-    QCOMPARE(wizard_->document(), after);
-    click("UndoBut");
-    QCOMPARE(wizard_->document(), before);
-    QCOMPARE(box()->sprite(), wizard_->document().enemy.sprites[std::size_t(wizard_->currentPose())]);
-    click("RedoBut");
-    QCOMPARE(wizard_->document(), after);
-    QCOMPARE(box()->sprite(), wizard_->document().enemy.sprites[std::size_t(wizard_->currentPose())]);
+    tearDownEdit();
 }
 
 void TestWizardPen::strokes_data()

@@ -7,52 +7,16 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTemporaryDir>
 #include <palvorn/core/SpriteOps.h>
 
-#include "Render.h"
-#include "ScreenPreview.h"
-#include "SettingsFixture.h"
-#include "SpriteView.h"
 #include "Suites.h"
-#include "WizardHarness.h"
+#include "WizardEditFixture.h"
 
 using palvorn::ConvertMode;
 using palvorn::GreyPicture;
 using palvorn::Sprite;
 
-namespace {
-
-TakenPicture taken(std::shared_ptr<const GreyPicture> picture)
-{
-    palvorn::Converted exact = palvorn::convert(*picture, {});
-    return {exact.sprite, exact.marked, std::move(picture)};
-}
-
-// Pixels given as rows of '#' (set) and '.' (clear).
-Sprite spriteFrom(const QStringList& rows)
-{
-    Sprite s(int(rows.value(0).size()), int(rows.size()));
-    for (int y = 0; y < rows.size(); ++y)
-        for (int x = 0; x < rows[y].size(); ++x)
-            s.setPixel(x, y, rows[y][x] == QLatin1Char('#'));
-    return s;
-}
-
-// An asymmetric sprite with clear margins, and marks that show where they go.
-Sprite shapeSprite()
-{
-    return spriteFrom({"........", "..##....", "..#.....", "..###...", "........"});
-}
-
-Sprite shapeMarks()
-{
-    return spriteFrom({"........", "....#...", "...#....", "........", "........"});
-}
-
-}  // namespace
-
-class TestWizardShape : public QObject {
+class TestWizardShape : public QObject, private WizardEditFixture {
     Q_OBJECT
 
 private slots:
@@ -65,51 +29,16 @@ private slots:
     void tooLargeSizeChangesNothing();
     void savedPoseComesBackTheSame();
     void failedSaveNamesTheFile();
-
-private:
-    template <class T> T* find(const char* name) const { return control<T>(wizard_.get(), name); }
-    SpriteView* box() const { return find<SpriteView>("Sprite"); }
-    void click(const char* name) { QTest::mouseClick(find<QPushButton>(name), Qt::LeftButton); }
-    QString undoName() const { return find<QPushButton>("UndoBut")->toolTip(); }
-    // Checks that undo gives `before` back and redo `after`, as one step.
-    void checkUndoRedo(const palvorn::EnemyDocument& before, const palvorn::EnemyDocument& after);
-    std::unique_ptr<WizardWindow> wizard_;
-    std::optional<WarningRecorder> recorder_;
-    QTemporaryDir folder_;
-    QString saveAnswer_;
-    QList<platform::SaveFileRequest> saveRequests_;
 };
 
 void TestWizardShape::init()
 {
-    recorder_.emplace();
-    saveRequests_.clear();
-    platform::setSaveFileDialog([this](QWidget*, const platform::SaveFileRequest& request) {
-        saveRequests_ << request;
-        return saveAnswer_;
-    });
-    wizard_ = harness::showWizard();
-    QVERIFY(wizard_);
+    setUpEdit();
 }
 
 void TestWizardShape::cleanup()
 {
-    wizard_.reset();
-    QVERIFY(harness::otherWindowsGone());
-    platform::setSaveFileDialog({});
-    recorder_.reset();
-}
-
-void TestWizardShape::checkUndoRedo(const palvorn::EnemyDocument& before, const palvorn::EnemyDocument& after)
-{
-    QVERIFY(before != after);
-    QCOMPARE(wizard_->document(), after);
-    click("UndoBut");
-    QCOMPARE(wizard_->document(), before);
-    QCOMPARE(box()->sprite(), wizard_->document().enemy.sprites[std::size_t(wizard_->currentPose())]);
-    click("RedoBut");
-    QCOMPARE(wizard_->document(), after);
-    QCOMPARE(box()->sprite(), wizard_->document().enemy.sprites[std::size_t(wizard_->currentPose())]);
+    tearDownEdit();
 }
 
 void TestWizardShape::operations_data()
