@@ -7,27 +7,16 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
-#include <QSettings>
 
+#include "HistoryFixture.h"
 #include "SpriteOf.h"
 #include "Suites.h"
 #include "Widgets.h"
-#include "WindowsFixture.h"
 
-namespace {
-
-QImage block(int width, int height)
-{
-    return harness::testSprite(width, height);
-}
-
-}  // namespace
-
-class TestWizardUndo : public QObject, private WindowsFixture {
+class TestWizardUndo : public QObject, private HistoryFixture {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -37,47 +26,16 @@ private slots:
     void stepLabelAndHeldButtons();
     void overLimitThenNewIsNoDeadEnd();
     void stepKeys();
-
-private:
-    void press(const QKeySequence& keys);
-    QString dialogAnswer_;
-    QString dialogFilterAnswer_;
-    QList<platform::OpenFileRequest> requests_;
 };
-
-void TestWizardUndo::initTestCase()
-{
-    // What the windows remember goes to the test's own folder, and starts empty.
-    QSettings store(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Palvorn"),
-                    QStringLiteral("palvorn-enemy-creator"));
-    const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
-    QVERIFY2(!config.isEmpty() && store.fileName().startsWith(config), qPrintable(store.fileName()));
-    store.clear();
-}
 
 void TestWizardUndo::init()
 {
-    requests_.clear();
-    dialogFilterAnswer_.clear();
-    platform::setOpenFileDialog([this](QWidget*, platform::OpenFileRequest& request) {
-        requests_ << request;
-        if (!dialogFilterAnswer_.isEmpty())
-            request.selectedFilter = dialogFilterAnswer_;
-        return dialogAnswer_;
-    });
-    QVERIFY(setUpWindows());
+    setUpHistory();
 }
 
 void TestWizardUndo::cleanup()
 {
-    QVERIFY(tearDownWindows());
-    platform::setOpenFileDialog({});
-    QGuiApplication::clipboard()->clear();
-}
-
-void TestWizardUndo::press(const QKeySequence& keys)
-{
-    QTest::keySequence(wizard_.get(), keys);
+    tearDownHistory();
 }
 
 void TestWizardUndo::everyActionUndoes_data()

@@ -8,21 +8,10 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
-#include "SpriteOf.h"
+#include "HistoryFixture.h"
 #include "Suites.h"
-#include "Widgets.h"
-#include "WindowsFixture.h"
 
-namespace {
-
-QImage block(int width, int height)
-{
-    return harness::testSprite(width, height);
-}
-
-}  // namespace
-
-class TestWizardQuestions : public QObject, private WindowsFixture {
+class TestWizardQuestions : public QObject, private HistoryFixture {
     Q_OBJECT
 
 private slots:
@@ -37,12 +26,6 @@ private slots:
     void closingAsksOnlyWhenWorkIsLost_data();
     void closingAsksOnlyWhenWorkIsLost();
     void rememberedBetweenRuns();
-
-private:
-    void press(const QKeySequence& keys);
-    QString dialogAnswer_;
-    QString dialogFilterAnswer_;
-    QList<platform::OpenFileRequest> requests_;
 };
 
 void TestWizardQuestions::initTestCase()
@@ -57,27 +40,12 @@ void TestWizardQuestions::initTestCase()
 
 void TestWizardQuestions::init()
 {
-    requests_.clear();
-    dialogFilterAnswer_.clear();
-    platform::setOpenFileDialog([this](QWidget*, platform::OpenFileRequest& request) {
-        requests_ << request;
-        if (!dialogFilterAnswer_.isEmpty())
-            request.selectedFilter = dialogFilterAnswer_;
-        return dialogAnswer_;
-    });
-    QVERIFY(setUpWindows());
+    setUpHistory();
 }
 
 void TestWizardQuestions::cleanup()
 {
-    QVERIFY(tearDownWindows());
-    platform::setOpenFileDialog({});
-    QGuiApplication::clipboard()->clear();
-}
-
-void TestWizardQuestions::press(const QKeySequence& keys)
-{
-    QTest::keySequence(wizard_.get(), keys);
+    tearDownHistory();
 }
 
 void TestWizardQuestions::cancelAfterOpenKeepsTheFile_data()
