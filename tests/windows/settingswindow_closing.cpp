@@ -7,10 +7,10 @@
 #include <QLineEdit>
 #include <QSlider>
 
+#include "SettingsWindowFixture.h"
 #include "Suites.h"
-#include "WindowsFixture.h"
 
-class TestSettingsClosing : public QObject, private WindowsFixture {
+class TestSettingsClosing : public QObject, private SettingsWindowFixture {
     Q_OBJECT
 
 private slots:
@@ -22,26 +22,16 @@ private slots:
     void closingDropsEdits();
     void finishAgainKeepsEntries();
     void destroyedWithTypedItemFocused();
-
-private:
-    // The working copy the window edits.
-    const palvorn::EnemySettings& enemy() const { return settings_->settings(); }
-    // Enter may press "Create": whatever it writes or starts stays in the
-    // fixture's program folder.
-    SettingsWindow* settings_ = nullptr;
 };
 
 void TestSettingsClosing::init()
 {
-    QVERIFY(setUpWindows());
-    settings_ = finishWizard();
-    QVERIFY(settings_);
-    QVERIFY(QTest::qWaitForWindowActive(settings_));
+    setUpSettings();
 }
 
 void TestSettingsClosing::cleanup()
 {
-    QVERIFY(tearDownWindows());
+    tearDownSettings();
 }
 
 void TestSettingsClosing::enterPressesCreate()

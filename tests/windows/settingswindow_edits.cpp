@@ -12,8 +12,8 @@
 #include <QStyleOptionSlider>
 #include <QWheelEvent>
 
+#include "SettingsWindowFixture.h"
 #include "Suites.h"
-#include "WindowsFixture.h"
 
 namespace {
 
@@ -46,43 +46,9 @@ void turnWheel(QWidget* widget, bool up)
     QApplication::sendEvent(widget, &event);
 }
 
-// The slider's value as the enemy holds it.
-int enemySlider(const palvorn::EnemySettings& s, const QString& slider)
-{
-    if (slider == "UpDefSlider")
-        return s.highDefense;
-    if (slider == "LowDefSlider")
-        return s.lowDefense;
-    if (slider == "UpAtkSlider")
-        return s.highAttack;
-    if (slider == "LowAtkSlider")
-        return s.lowAttack;
-    if (slider == "SpecAtkSlider")
-        return s.specialAttack;
-    if (slider == "AtksSlider")
-        return s.attacks;
-    if (slider == "BlksSlider")
-        return s.blockChance;
-    qFatal("no slider %s", qPrintable(slider));
-}
-
-// A text field's content as the enemy holds it.
-QString enemyField(const palvorn::EnemySettings& s, const QString& field)
-{
-    if (field == "CharName")
-        return QString::fromStdString(s.name);
-    if (field == "txtMinHP")
-        return QString::fromStdString(s.minHP);
-    if (field == "txtMaxHP")
-        return QString::fromStdString(s.maxHP);
-    if (field == "txtRobotMoney")
-        return QString::fromStdString(s.money);
-    qFatal("no field %s", qPrintable(field));
-}
-
 }  // namespace
 
-class TestSettingsEdits : public QObject, private WindowsFixture {
+class TestSettingsEdits : public QObject, private SettingsWindowFixture {
     Q_OBJECT
 
 private slots:
@@ -99,26 +65,16 @@ private slots:
     void typedItem();
     void listChoiceSelects_data();
     void listChoiceSelects();
-
-private:
-    // The working copy the window edits.
-    const palvorn::EnemySettings& enemy() const { return settings_->settings(); }
-    // Enter may press "Create": whatever it writes or starts stays in the
-    // fixture's program folder.
-    SettingsWindow* settings_ = nullptr;
 };
 
 void TestSettingsEdits::init()
 {
-    QVERIFY(setUpWindows());
-    settings_ = finishWizard();
-    QVERIFY(settings_);
-    QVERIFY(QTest::qWaitForWindowActive(settings_));
+    setUpSettings();
 }
 
 void TestSettingsEdits::cleanup()
 {
-    QVERIFY(tearDownWindows());
+    tearDownSettings();
 }
 
 void TestSettingsEdits::editsGoIntoTheEnemy_data()

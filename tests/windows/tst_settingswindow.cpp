@@ -8,34 +8,10 @@
 #include <QPushButton>
 #include <QSlider>
 
+#include "SettingsWindowFixture.h"
 #include "Suites.h"
-#include "WindowsFixture.h"
 
-namespace {
-
-// The slider's value as the enemy holds it.
-int enemySlider(const palvorn::EnemySettings& s, const QString& slider)
-{
-    if (slider == "UpDefSlider")
-        return s.highDefense;
-    if (slider == "LowDefSlider")
-        return s.lowDefense;
-    if (slider == "UpAtkSlider")
-        return s.highAttack;
-    if (slider == "LowAtkSlider")
-        return s.lowAttack;
-    if (slider == "SpecAtkSlider")
-        return s.specialAttack;
-    if (slider == "AtksSlider")
-        return s.attacks;
-    if (slider == "BlksSlider")
-        return s.blockChance;
-    qFatal("no slider %s", qPrintable(slider));
-}
-
-}  // namespace
-
-class TestSettingsControls : public QObject, private WindowsFixture {
+class TestSettingsControls : public QObject, private SettingsWindowFixture {
     Q_OBJECT
 
 private slots:
@@ -52,26 +28,16 @@ private slots:
     void nameLines_data();
     void nameLines();
     void layoutHolds();
-
-private:
-    // The working copy the window edits.
-    const palvorn::EnemySettings& enemy() const { return settings_->settings(); }
-    // Enter may press "Create": whatever it writes or starts stays in the
-    // fixture's program folder.
-    SettingsWindow* settings_ = nullptr;
 };
 
 void TestSettingsControls::init()
 {
-    QVERIFY(setUpWindows());
-    settings_ = finishWizard();
-    QVERIFY(settings_);
-    QVERIFY(QTest::qWaitForWindowActive(settings_));
+    setUpSettings();
 }
 
 void TestSettingsControls::cleanup()
 {
-    QVERIFY(tearDownWindows());
+    tearDownSettings();
 }
 
 void TestSettingsControls::window()
