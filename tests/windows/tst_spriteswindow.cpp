@@ -352,6 +352,10 @@ void TestPicMatrix::exportWritesTheChosenFilter()
     openSettings();
     SpritesWindow* sprites = create();
     QVERIFY(sprites);
+    // What Export gives out is the enemy as written, not as edited since.
+    const palvorn::Enemy writtenEnemy = wizard_->enemy();
+    road::click(wizard_.get(), "InvertBut");
+    QVERIFY(wizard_->enemy() != writtenEnemy);
     QList<platform::SaveFileRequest> requests;
     platform::setSaveFileDialog([&](QWidget*, platform::SaveFileRequest& request) {
         requests << request;
@@ -369,7 +373,7 @@ void TestPicMatrix::exportWritesTheChosenFilter()
              QStringLiteral("Pose sheet (*.png);;Battle animation (*.gif);;Calculator screen (*.png)"));
     QCOMPARE(warnings_->warnings.size(), 0);
     const exporting::Kind kinds[] = {exporting::Kind::Sheet, exporting::Kind::Battle, exporting::Kind::Screen};
-    QCOMPARE(readAll(folderPath(written)), exporting::exportBytes(kinds[filter], wizard_->enemy(), scale));
+    QCOMPARE(readAll(folderPath(written)), exporting::exportBytes(kinds[filter], writtenEnemy, scale));
 }
 
 void TestPicMatrix::exportErrorNamesTheFile()
