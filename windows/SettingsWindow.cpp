@@ -16,7 +16,6 @@
 #include <palvorn/core/Create.h>
 #include "EnemyModel.h"
 #include <palvorn/core/EnemyReader.h>
-#include "Platform.h"
 #include "Remembered.h"
 #include <palvorn/core/Rules.h>
 #include "SettingsRules.h"

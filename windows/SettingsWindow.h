@@ -31,14 +31,14 @@ public:
     const palvorn::EnemySettings& settings() const { return settings_; }
     // The enemy Create writes: the model's sprites with these settings.
     palvorn::Enemy enemy() const;
-    // Where Create writes: the folder the enemy was opened from or last
-    // written to, or the enemy folder for a new enemy.
+    // Where Create writes (CreateController::folder).
     QString createFolder() const { return creator_->folder(); }
 
     // The Sprites window of the last Create, or nullptr.
     SpritesWindow* spritesWindow() const { return creator_->spritesWindow(); }
 
 public slots:
+    // Create with the settings as edited here.
     void create();
 
 signals:
