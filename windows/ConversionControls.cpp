@@ -284,7 +284,7 @@ void ConversionControls::fit()
         return;
     const std::optional<int> fits = fitOf(state);
     if (!fits) {
-        platform::warn(this, widgets::caption(),
+        platform::warn(window(), widgets::caption(),
                        QStringLiteral("This picture of %1 x %2 pixels is too large to fit: even at %3 % its sprite "
                                       "packs into more than %4 bytes. Crop it, or take a smaller picture.")
                            .arg(state.source.picture->width())

@@ -340,7 +340,8 @@ void PoseEditor::changeSize()
         return;
     }
     if (qint64(width) * height > kMaxPicturePixels) {
-        platform::warn(this, widgets::caption(),
+        // Messages and dialogs belong to the window, as the intake's do.
+        platform::warn(window(), widgets::caption(),
                        QStringLiteral("A sprite of %1 x %2 pixels is too large: Width times Height may be at most %3 "
                                       "pixels (%4 x %4).")
                            .arg(width)
@@ -415,11 +416,11 @@ void PoseEditor::savePicture()
                                       folder.isEmpty() ? name + QStringLiteral(".png")
                                                        : QDir(folder).filePath(name + QStringLiteral(".png")),
                                       QStringLiteral("PNG pictures (*.png)"), QStringLiteral("png"), QString()};
-    const QString file = platform::saveFile(this, request);
+    const QString file = platform::saveFile(window(), request);
     if (file.isEmpty())
         return;  // cancelled
     if (const QString error = exporting::saveWhole(file, spritePng(sprite)); !error.isEmpty()) {
-        platform::warn(this, widgets::caption(),
+        platform::warn(window(), widgets::caption(),
                        QStringLiteral("The picture could not be saved to \"%1\": %2")
                            .arg(QDir::toNativeSeparators(file), error));
         return;
