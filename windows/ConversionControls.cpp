@@ -53,20 +53,20 @@ bool isSteppingKey(int key)
 
 }  // namespace
 
-ConversionControls::ConversionControls(EnemyModel& model, QWidget* window) : QObject(window), model_(model)
+ConversionControls::ConversionControls(EnemyModel& model, QWidget* parent) : QWidget(parent), model_(model)
 {
-    modeBox_ = new QComboBox(window);
+    modeBox_ = new QComboBox(this);
     modeBox_->setObjectName(QStringLiteral("ConvertMode"));
     for (int mode = 0; mode < palvorn::kConvertModes; ++mode)
         modeBox_->addItem(QString::fromLatin1(palvorn::convertModeName(palvorn::ConvertMode(mode)).data()));
-    thresholdLabel_ = widgets::label(window, "ThresholdLbl", QString());
-    thresholdSlider_ = new QSlider(Qt::Horizontal, window);
+    thresholdLabel_ = widgets::label(this, "ThresholdLbl", QString());
+    thresholdSlider_ = new QSlider(Qt::Horizontal, this);
     thresholdSlider_->setObjectName(QStringLiteral("ThresholdSlider"));
     thresholdSlider_->setRange(palvorn::kMinThreshold, palvorn::kMaxThreshold);
     thresholdSlider_->setValue(palvorn::kDefaultThreshold);
     thresholdSlider_->setPageStep(10);
 
-    scaleBox_ = new QSpinBox(window);
+    scaleBox_ = new QSpinBox(this);
     scaleBox_->setObjectName(QStringLiteral("ScaleBox"));
     scaleBox_->setRange(palvorn::kMinScale, palvorn::kMaxScale);
     scaleBox_->setValue(palvorn::kMaxScale);
@@ -78,8 +78,8 @@ ConversionControls::ConversionControls(EnemyModel& model, QWidget* window) : QOb
     // The window's controls outlive the model, its member, while the window is
     // torn down: the focus leaving the box then must not reach the model.
     connect(&model_, &QObject::destroyed, scaleBox_, [this] { scaleBox_->removeEventFilter(this); });
-    fitButton_ = widgets::button(window, "FitBut", QStringLiteral("Fit"), widgets::kSmallButtonWidth);
-    applyAllButton_ = widgets::button(window, "ApplyAllBut", QStringLiteral("Use for All Poses"), 2 * widgets::kButtonWidth);
+    fitButton_ = widgets::button(this, "FitBut", QStringLiteral("Fit"), widgets::kSmallButtonWidth);
+    applyAllButton_ = widgets::button(this, "ApplyAllBut", QStringLiteral("Use for All Poses"), 2 * widgets::kButtonWidth);
     wheelEnd_ = new QTimer(this);
     wheelEnd_->setSingleShot(true);
     wheelEnd_->setInterval(400);
@@ -87,8 +87,8 @@ ConversionControls::ConversionControls(EnemyModel& model, QWidget* window) : QOb
     auto* scaleRow = new QHBoxLayout;
     scaleRow->addWidget(scaleBox_, 1);
     scaleRow->addWidget(fitButton_);
-    auto* column = new QVBoxLayout;
-    layout_ = column;
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(modeBox_);
     column->addWidget(thresholdLabel_);
     column->addWidget(thresholdSlider_);
@@ -284,7 +284,7 @@ void ConversionControls::fit()
         return;
     const std::optional<int> fits = fitOf(state);
     if (!fits) {
-        platform::warn(fitButton_->window(), widgets::caption(),
+        platform::warn(window(), widgets::caption(),
                        QStringLiteral("This picture of %1 x %2 pixels is too large to fit: even at %3 % its sprite "
                                       "packs into more than %4 bytes. Crop it, or take a smaller picture.")
                            .arg(state.source.picture->width())

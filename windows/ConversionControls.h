@@ -3,16 +3,14 @@
 // threshold slider, the scale box with Fit, and giving this conversion to
 // every pose. A choice is one change on the model; a drag of the slider, or
 // a hold of the scale box (arrows held, keys repeating, the wheel turning),
-// is one live edit, shown as it goes and one change when it ends. Its
-// controls are the window's own.
+// is one live edit, shown as it goes and one change when it ends. A widget
+// of its own, the controls in a column, which the pose editor places.
 
-#include <QObject>
+#include <QWidget>
 
 #include <palvorn/core/History.h>
 
-class QBoxLayout;
 class QComboBox;
-class QWidget;
 class QLabel;
 class QSlider;
 class QSpinBox;
@@ -20,15 +18,12 @@ class QPushButton;
 class QTimer;
 class EnemyModel;
 
-class ConversionControls : public QObject {
+class ConversionControls : public QWidget {
     Q_OBJECT
 
 public:
-    // Converts in model, which must outlive it, with controls on window.
-    ConversionControls(EnemyModel& model, QWidget* window);
-
-    // The controls in a column, for the window to place.
-    QBoxLayout* layout() const { return layout_; }
+    // Converts in model, which must outlive it.
+    explicit ConversionControls(EnemyModel& model, QWidget* parent = nullptr);
 
     // Shows pose 0..4's conversion; choices convert it from now on.
     void showPose(int pose);
@@ -52,7 +47,6 @@ private:
 
     EnemyModel& model_;
     int pose_ = 0;
-    QBoxLayout* layout_ = nullptr;
     QComboBox* modeBox_ = nullptr;
     QLabel* thresholdLabel_ = nullptr;
     QSlider* thresholdSlider_ = nullptr;

@@ -5,7 +5,6 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QMimeData>
 #include <QUrl>
 #include <QWidget>
@@ -237,8 +236,7 @@ void PictureIntake::finish(quint64 id, Result& result)
 void PictureIntake::showBusy(const QString& name)
 {
     window_->setCursor(Qt::BusyCursor);
-    if (auto* note = window_->findChild<QLabel*>(QStringLiteral("SpriteNote")))
-        note->setText(QStringLiteral("Reading %1…").arg(name));
+    emit reading(name);
 }
 
 bool PictureIntake::eventFilter(QObject* watched, QEvent* event)

@@ -6,7 +6,7 @@
 //
 // Decoding and converting run on a worker thread, so that a large picture
 // leaves the window repainting; meanwhile the window shows a busy cursor
-// and "Reading NAME…" in the sprite note. A newer intake into a pose
+// and the intake says what it reads (reading). A newer intake into a pose
 // replaces an older one still running, whose result is dropped, and so is
 // a result for a pose that changed (or was undone) while it was read.
 
@@ -57,9 +57,11 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:
+    // A picture named name began to be read, until the intake ends.
+    void reading(const QString& name);
     // The last intake being read ended without changing the model (refused,
-    // replaced, dropped, or the sheet question answered No): the sprite
-    // note shows "Reading NAME…" until the window shows the pose again.
+    // replaced, dropped, or the sheet question answered No): what showed
+    // the reading shows the pose again.
     void endedUnchanged();
 
 public slots:

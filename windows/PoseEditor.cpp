@@ -68,7 +68,7 @@ bool anyPureBlack(const palvorn::GreyPicture& picture)
 
 }  // namespace
 
-PoseEditor::PoseEditor(EnemyModel& model, QWidget* window) : QObject(window), model_(model), window_(window)
+PoseEditor::PoseEditor(EnemyModel& model, QWidget* parent) : QWidget(parent), model_(model)
 {
     setUpControls();
     setUpLayout();
@@ -79,16 +79,16 @@ void PoseEditor::setUpControls()
 {
     using widgets::button;
     using widgets::kSmallButtonWidth;
-    spriteView_ = new SpriteView(window_);
+    spriteView_ = new SpriteView(this);
     spriteView_->setObjectName(QStringLiteral("Sprite"));
-    sizeLabel_ = widgets::label(window_, "SizeLbl", QStringLiteral("Size:"));
+    sizeLabel_ = widgets::label(this, "SizeLbl", QStringLiteral("Size:"));
     sizeLabel_->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    spriteNoteLabel_ = widgets::label(window_, "SpriteNote", QString());
+    spriteNoteLabel_ = widgets::label(this, "SpriteNote", QString());
     spriteNoteLabel_->setWordWrap(true);
     spriteNoteLabel_->setMinimumHeight(spriteNoteLabel_->fontMetrics().lineSpacing() * 2);
     spriteNoteLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    screen_ = new ScreenPreview(window_);
-    screenNoteLabel_ = widgets::label(window_, "ScreenNote", QString());
+    screen_ = new ScreenPreview(this);
+    screenNoteLabel_ = widgets::label(this, "ScreenNote", QString());
     screenNoteLabel_->setWordWrap(true);
     screenNoteLabel_->setFixedWidth(screen_->width());
     // Room for the longest note kept whether or not one is shown, so that the
@@ -99,7 +99,7 @@ void PoseEditor::setUpControls()
     // Up to the largest side a sprite has; the area is bounded as a picture's.
     // A step without a sprite shows no size; setting one makes a blank sprite.
     const auto makeSide = [this](const char* name, const QString& tip) {
-        auto* side = new QSpinBox(window_);
+        auto* side = new QSpinBox(this);
         side->setObjectName(QLatin1String(name));
         side->setRange(0, palvorn::Sprite::kMaxSide);
         side->setSpecialValueText(QStringLiteral("-"));
@@ -109,21 +109,21 @@ void PoseEditor::setUpControls()
         return side;
     };
     widthBox_ = makeSide("SpriteWidth", QStringLiteral("Width in pixels: grows with clear pixels at the right, or crops there"));
-    timesLabel_ = widgets::label(window_, "TimesLbl", QStringLiteral("x"));
+    timesLabel_ = widgets::label(this, "TimesLbl", QStringLiteral("x"));
     heightBox_ = makeSide("SpriteHeight", QStringLiteral("Height in pixels: grows with clear pixels at the bottom, or crops there"));
-    trimButton_ = button(window_, "TrimBut", QStringLiteral("Trim"), kSmallButtonWidth);
-    flipHorizontalButton_ = button(window_, "FlipHBut", QStringLiteral("Flip H"), kSmallButtonWidth);
+    trimButton_ = button(this, "TrimBut", QStringLiteral("Trim"), kSmallButtonWidth);
+    flipHorizontalButton_ = button(this, "FlipHBut", QStringLiteral("Flip H"), kSmallButtonWidth);
     flipHorizontalButton_->setToolTip(QStringLiteral("Flip left to right"));
-    flipVerticalButton_ = button(window_, "FlipVBut", QStringLiteral("Flip V"), kSmallButtonWidth);
+    flipVerticalButton_ = button(this, "FlipVBut", QStringLiteral("Flip V"), kSmallButtonWidth);
     flipVerticalButton_->setToolTip(QStringLiteral("Flip top to bottom"));
-    invertButton_ = button(window_, "InvertBut", QStringLiteral("Invert"), kSmallButtonWidth);
+    invertButton_ = button(this, "InvertBut", QStringLiteral("Invert"), kSmallButtonWidth);
     invertButton_->setToolTip(QStringLiteral("Swap set and clear pixels"));
-    copyFromBox_ = new QComboBox(window_);
+    copyFromBox_ = new QComboBox(this);
     copyFromBox_->setObjectName(QStringLiteral("CopyFrom"));
     copyFromBox_->setToolTip(QStringLiteral("Copy another step's sprite into this one"));
-    savePoseButton_ = button(window_, "SavePoseBut", QStringLiteral("Save Picture..."), 2 * widgets::kButtonWidth);
-    conversion_ = new ConversionControls(model_, window_);
-    battle_ = new BattlePlayer(screen_, window_);
+    savePoseButton_ = button(this, "SavePoseBut", QStringLiteral("Save Picture..."), 2 * widgets::kButtonWidth);
+    conversion_ = new ConversionControls(model_, this);
+    battle_ = new BattlePlayer(screen_, this);
     battle_->setFixedWidth(screen_->width());
     pen_ = new Pen(model_, spriteView_, this);
 }
@@ -148,14 +148,20 @@ void PoseEditor::setUpLayout()
     auto* screenColumn = new QVBoxLayout;
     for (QWidget* item : std::initializer_list<QWidget*>{sizeLabel_, screen_, battle_, screenNoteLabel_})
         screenColumn->addWidget(item);
-    screenColumn->addLayout(conversion_->layout());
+    screenColumn->addWidget(conversion_);
     screenColumn->addStretch(1);
     screenColumn->addWidget(copyFromBox_);
     screenColumn->addWidget(savePoseButton_, 0, Qt::AlignRight);
-    auto* top = new QHBoxLayout;
-    layout_ = top;
+    auto* top = new QHBoxLayout(this);
+    top->setContentsMargins(0, 0, 0, 0);
     top->addLayout(pictureColumn, 1);
     top->addLayout(screenColumn);
+}
+
+void PoseEditor::setSpacing(int spacing)
+{
+    layout()->setSpacing(spacing);
+    conversion_->layout()->setSpacing(spacing);
 }
 
 void PoseEditor::setUpConnections()
@@ -187,6 +193,11 @@ void PoseEditor::showPose(int pose)
     else
         showSprite();
     showEditControls();
+}
+
+void PoseEditor::showReading(const QString& name)
+{
+    spriteNoteLabel_->setText(QStringLiteral("Reading %1\u2026").arg(name));
 }
 
 void PoseEditor::followModel(int pose)
@@ -226,10 +237,15 @@ void PoseEditor::showSpriteNote()
     const QString start = startNote();
     if (tooLarge) {
         // Why the picture is at Threshold still counts once it is fitted.
-        spriteNoteLabel_->setText(QStringLiteral("Too large: this sprite packs into %1 bytes, over the limit of %2. "
-                                           "Take a smaller picture to go on.%3")
+        // A kept picture can be scaled down right beside the note, which is
+        // quicker than taking another; a sprite without one cannot.
+        const bool scalable = current().source.picture != nullptr;
+        spriteNoteLabel_->setText(QStringLiteral("Too large: this sprite packs into %1 bytes, over the limit of %2. %3%4")
                                 .arg(size)
                                 .arg(palvorn::kSizeLimit)
+                                .arg(scalable ? QStringLiteral("Take a smaller picture, or use Fit or a smaller scale, "
+                                                               "to go on.")
+                                              : QStringLiteral("Take a smaller picture to go on."))
                                 .arg(start.isEmpty() ? QString() : QLatin1Char(' ') + start));
     } else {
         QStringList lines;
@@ -324,7 +340,8 @@ void PoseEditor::changeSize()
         return;
     }
     if (qint64(width) * height > kMaxPicturePixels) {
-        platform::warn(window_, widgets::caption(),
+        // Messages and dialogs belong to the window, as the intake's do.
+        platform::warn(window(), widgets::caption(),
                        QStringLiteral("A sprite of %1 x %2 pixels is too large: Width times Height may be at most %3 "
                                       "pixels (%4 x %4).")
                            .arg(width)
@@ -399,11 +416,11 @@ void PoseEditor::savePicture()
                                       folder.isEmpty() ? name + QStringLiteral(".png")
                                                        : QDir(folder).filePath(name + QStringLiteral(".png")),
                                       QStringLiteral("PNG pictures (*.png)"), QStringLiteral("png"), QString()};
-    const QString file = platform::saveFile(window_, request);
+    const QString file = platform::saveFile(window(), request);
     if (file.isEmpty())
         return;  // cancelled
     if (const QString error = exporting::saveWhole(file, spritePng(sprite)); !error.isEmpty()) {
-        platform::warn(window_, widgets::caption(),
+        platform::warn(window(), widgets::caption(),
                        QStringLiteral("The picture could not be saved to \"%1\": %2")
                            .arg(QDir::toNativeSeparators(file), error));
         return;

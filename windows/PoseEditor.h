@@ -12,7 +12,6 @@
 
 #include <palvorn/core/History.h>
 
-class QBoxLayout;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -24,20 +23,25 @@ class Pen;
 class ScreenPreview;
 class SpriteView;
 
-class PoseEditor : public QObject {
+class PoseEditor : public QWidget {
     Q_OBJECT
 
 public:
-    // Edits model, which must outlive it, with controls on window; shows
-    // pose 0 until showPose.
-    PoseEditor(EnemyModel& model, QWidget* window);
+    // Edits model, which must outlive it; shows pose 0 until showPose.
+    explicit PoseEditor(EnemyModel& model, QWidget* parent = nullptr);
 
-    // The controls laid out, for the window to place.
-    QBoxLayout* layout() const { return layout_; }
+    // The room between its controls, the window's own, so that they stand
+    // as the window's other controls do.
+    void setSpacing(int spacing);
 
     // Shows pose 0..4 with its controls; edits go to it from now on.
     void showPose(int pose);
     int pose() const { return pose_; }
+
+public slots:
+    // A picture named name is being read into the pose: the sprite note
+    // says so until the pose is shown again.
+    void showReading(const QString& name);
 
 private slots:
     void showSpriteNote();
@@ -71,8 +75,6 @@ private:
     void change(const QString& name, palvorn::PoseState after);
 
     EnemyModel& model_;
-    QWidget* window_;
-    QBoxLayout* layout_ = nullptr;
     int pose_ = 0;
     Pen* pen_ = nullptr;
     // The last picture checked for pure black, and what was found.

@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDateTime>
 #include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -13,16 +12,13 @@
 #include <QRegularExpressionValidator>
 #include <QSlider>
 #include <QValidator>
-#include <filesystem>
 
 #include <palvorn/core/Create.h>
 #include "EnemyModel.h"
 #include <palvorn/core/EnemyReader.h>
-#include "Platform.h"
 #include "Remembered.h"
 #include <palvorn/core/Rules.h>
 #include "SettingsRules.h"
-#include "SpritesWindow.h"
 #include "Widgets.h"
 
 namespace {
@@ -83,6 +79,8 @@ SettingsWindow::SettingsWindow(EnemyModel& model, QWidget* parent)
     setWindowTitle(QStringLiteral("Character Settings"));
     setFont(QFont(QStringLiteral("Tahoma"), 8));
 
+    creator_ = new CreateController(model_, this);
+    connect(creator_, &CreateController::okClicked, this, &SettingsWindow::okClicked);
     grid_ = new QGridLayout(this);
     setUpNameRows();
     setUpItemAndNumbers();
@@ -167,7 +165,9 @@ void SettingsWindow::setUpSliders()
         const palvorn::ValueField& row = palvorn::valueField(names.field);
         const int at = grid_->rowCount();
         const int start = settings_.*row.slider;
-        grid_->addWidget(widgets::label(this, names.caption, sliderCaption(captionOf(row), start)), at, 0, 1, 2);
+        QLabel* caption = widgets::label(this, names.caption, sliderCaption(captionOf(row), start));
+        grid_->addWidget(caption, at, 0, 1, 2);
+        sliderCaptions_ << caption;
         auto* slider = new QSlider(Qt::Horizontal, this);
         slider->setObjectName(QLatin1String(names.slider));
         slider->setRange(row.range.minimum, row.range.maximum);
@@ -251,7 +251,7 @@ void SettingsWindow::bindFields()
     for (std::size_t i = 0; i < std::size(kSliderNames); ++i) {
         auto* slider = static_cast<QSlider*>(sliders_[qsizetype(i)]);
         const palvorn::ValueField& row = palvorn::valueField(kSliderNames[i].field);
-        auto* caption = findChild<QLabel*>(QLatin1String(kSliderNames[i].caption));
+        QLabel* caption = sliderCaptions_[qsizetype(i)];
         connect(slider, &QSlider::valueChanged, &bindings_, [this, &row, caption](int value) {
             settings_.*row.slider = value;
             caption->setText(sliderCaption(captionOf(row), value));
@@ -274,12 +274,6 @@ palvorn::Enemy SettingsWindow::enemy() const
     palvorn::Enemy enemy = model_.enemy();
     enemy.settings = settings_;
     return enemy;
-}
-
-QString SettingsWindow::createFolder() const
-{
-    const std::filesystem::path& file = model_.document().file;
-    return file.empty() ? platform::enemyFolder() : QString::fromStdU16String(file.parent_path().u16string());
 }
 
 void SettingsWindow::showName()
@@ -346,76 +340,11 @@ void SettingsWindow::showEnemyFolder()
     enemyFolderLabel_->setText(QStringLiteral("Enemies go to: %1").arg(QDir::toNativeSeparators(createFolder())));
 }
 
-bool SettingsWindow::mayReplace(const std::filesystem::path& target)
-{
-    const QString file = QString::fromStdU16String(target.filename().u16string());
-    const QString folder = QDir::toNativeSeparators(QString::fromStdU16String(target.parent_path().u16string()));
-    return platform::ask(this, {QStringLiteral("Create"),
-                                QStringLiteral("%1 holds another enemy. Replace it?\n\nFolder: %2").arg(file, folder),
-                                QStringLiteral("Replace"), QStringLiteral("Cancel")});
-}
-
 void SettingsWindow::create()
 {
-    const QString folder = createFolder();
-    const bool toEnemyFolder = model_.document().file.empty();
     showEnemyFolder();
-    const palvorn::Enemy enemy = this->enemy();
-    // Made before Create runs, so that the build it starts reports to it;
-    // a window made for a Create that wrote nothing goes again.
-    const bool fresh = !sprites_;
-    if (fresh) {
-        sprites_ = new SpritesWindow;
-        connect(sprites_.get(), &SpritesWindow::okClicked, this, &SettingsWindow::okClicked);
-    }
-    // The per-user folder is made by the first Create that writes into it;
-    // a refused enemy leaves no trace.
-    palvorn::FolderMaker makeFolder;
-    if (toEnemyFolder)
-        makeFolder = [] { return platform::makeEnemyFolder().toStdString(); };
-    QString notStarted;
-    QDateTime started;
-    const palvorn::ScriptStarter start = [&](const std::string& name, const std::filesystem::path&) {
-        const QString statusFile = sprites_->newStatusFile();
-        started = QDateTime::currentDateTime();
-        notStarted = platform::startScript(platform::buildScript(), QString::fromStdString(name), folder, statusFile);
-        return notStarted.toStdString();
-    };
-    const palvorn::Replacing replacing{model_.document().file, [this](const std::filesystem::path& target) {
-                                           return mayReplace(target);
-                                       }};
-    const palvorn::CreateOutcome outcome =
-        palvorn::create(enemy, std::filesystem::path(folder.toStdU16String()), start, replacing,
-                        palvorn::kWindowsFileNames, makeFolder);
-
-    using Status = palvorn::CreateOutcome::Status;
-    const QString title = QString::fromStdString(outcome.title);
-    const QString text = QString::fromStdString(outcome.text);
-    const bool written = outcome.status == Status::Written || outcome.status == Status::NotStarted ||
-                         outcome.status == Status::Started;
-    if (!written) {
-        if (fresh)
-            sprites_.reset();
-        else if (outcome.status != Status::NotReplaced)
-            sprites_->showNotWritten(text);
-        // NotReplaced: the user kept the other enemy's file, nothing was written.
-        if (outcome.status != Status::NotReplaced)
-            platform::warn(this, title, text,
-                           outcome.status == Status::Refused ? platform::Buttons::OkCancel : platform::Buttons::Ok);
-        return;
-    }
-    sprites_->showWritten(enemy, outcome);
-    if (outcome.status == Status::NotStarted)
-        sprites_->showNotStarted(notStarted);
-    else if (outcome.status == Status::Started)
-        sprites_->watchBuild(folder, QString::fromStdString(enemy.settings.name), started);
-    model_.keepWritten(enemy, outcome.source);
+    creator_->create(enemy());
     showEnemyFolder();
-    sprites_->show();
-    sprites_->raise();
-    sprites_->activateWindow();
-    if (outcome.status == Status::NotStarted)
-        platform::warn(this, title, text);
 }
 
 void SettingsWindow::closeEvent(QCloseEvent* event)
@@ -423,8 +352,7 @@ void SettingsWindow::closeEvent(QCloseEvent* event)
     // The working copy goes with the window; the Sprites window of its
     // enemy goes too.
     remembered::saveGeometry(this);
-    if (sprites_)
-        sprites_->close();
+    creator_->closeSprites();
     QWidget::closeEvent(event);
     emit closed();
 }

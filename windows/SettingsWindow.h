@@ -1,19 +1,17 @@
 #pragma once
-// The settings window "Character Settings" ("CharSettings"): edits a working
-// copy of the enemy's settings, never its sprites, and runs Create on the
-// model's enemy with them. The wizard's "Finish" makes it, a window of its
-// own that the wizard owns. Its fields are bound to the settings through
+// The settings window "Character Settings" ("CharSettings"): a form over a
+// working copy of the enemy's settings, never its sprites, with "Create"
+// for them (CreateController). The wizard's "Finish" makes it, a window of
+// its own that the wizard owns. Its fields are bound to the settings through
 // the value table. A successful Create makes the written settings the
 // model's; closing it ("Cancel", the title bar, the wizard's "New") drops
 // the edits made since, and closes the Sprites window.
 
 #include <QObject>
 #include <QWidget>
-#include <filesystem>
 
 #include <palvorn/core/Enemy.h>
-#include "OwnedWindow.h"
-#include "SpritesWindow.h"
+#include "CreateController.h"
 
 class QComboBox;
 class QGridLayout;
@@ -33,14 +31,14 @@ public:
     const palvorn::EnemySettings& settings() const { return settings_; }
     // The enemy Create writes: the model's sprites with these settings.
     palvorn::Enemy enemy() const;
-    // Where Create writes: the folder the enemy was opened from or last
-    // written to, or the enemy folder for a new enemy.
-    QString createFolder() const;
+    // Where Create writes (CreateController::folder).
+    QString createFolder() const { return creator_->folder(); }
 
     // The Sprites window of the last Create, or nullptr.
-    SpritesWindow* spritesWindow() const { return sprites_.get(); }
+    SpritesWindow* spritesWindow() const { return creator_->spritesWindow(); }
 
 public slots:
+    // Create with the settings as edited here.
     void create();
 
 signals:
@@ -67,11 +65,10 @@ private:
     void showItemNote();
     void takeItemText(const QString& text);
     void chooseItem(int position);
-    bool mayReplace(const std::filesystem::path& target);
 
     EnemyModel& model_;
     palvorn::EnemySettings settings_;  // the working copy
-    OwnedWindow<SpritesWindow> sprites_;
+    CreateController* creator_ = nullptr;
     // The context of the fields' connections: it goes with the window's
     // data, before the base class hides the fields and they signal.
     QObject bindings_;
@@ -86,6 +83,7 @@ private:
     QLabel* maxHpNoteLabel_ = nullptr;
     QLineEdit* moneyEdit_ = nullptr;
     QList<QWidget*> sliders_;  // in the window's order
+    QList<QLabel*> sliderCaptions_;  // each slider's, in the same order
     QLabel* instructionLabel_ = nullptr;
     QLabel* enemyFolderLabel_ = nullptr;
     QPushButton* createButton_ = nullptr;

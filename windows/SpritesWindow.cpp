@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include "BuildReport.h"
+#include "EnemyModel.h"
 #include "Export.h"
 #include "Platform.h"
 #include "Remembered.h"
@@ -27,7 +28,7 @@ constexpr int kBuildPollMs = 200;    // how often a running build is looked at
 
 }  // namespace
 
-SpritesWindow::SpritesWindow(QWidget* parent) : QWidget(parent)
+SpritesWindow::SpritesWindow(const EnemyModel& model, QWidget* parent) : QWidget(parent), model_(model)
 {
     setObjectName(QStringLiteral("PicMatrix"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -117,9 +118,11 @@ void SpritesWindow::closeEvent(QCloseEvent* event)
 
 SpritesWindow::~SpritesWindow() = default;
 
-void SpritesWindow::showWritten(const palvorn::Enemy& enemy, const palvorn::CreateOutcome& outcome)
+void SpritesWindow::showWritten(const palvorn::CreateOutcome& outcome)
 {
-    written_ = enemy;
+    if (!model_.document().saved)
+        return;  // nothing written to show
+    const palvorn::Enemy& enemy = *model_.document().saved;
     const auto pictures = render::renderPoses(enemy.sprites, kCopyBox);
     for (int i = 0; i < palvorn::kPoses; ++i) {
         const auto index = static_cast<std::size_t>(i);
@@ -235,10 +238,13 @@ void SpritesWindow::openFolder()
 void SpritesWindow::exportWritten()
 {
     using exporting::Kind;
+    const std::optional<palvorn::Enemy>& written = model_.document().saved;
+    if (!written)
+        return;  // nothing written to give out
     QStringList filters;
     for (const Kind kind : exporting::kKinds)
         filters << exporting::filterText(kind);
-    const QString name = QString::fromStdString(written_.settings.name);
+    const QString name = QString::fromStdString(written->settings.name);
     platform::SaveFileRequest request{QStringLiteral("Export"), QDir(writtenFolder_).filePath(name),
                                       filters.join(QStringLiteral(";;")), QString(), filters[0]};
     QString path = platform::saveFile(this, request);
@@ -249,7 +255,7 @@ void SpritesWindow::exportWritten()
     // The filter's extension when the name has none, so the file opens as what it is.
     if (QFileInfo(path).suffix().isEmpty())
         path += QLatin1Char('.') + exporting::suffix(kind);
-    const QString message = exporting::writeExport(kind, written_, exportScaleBox_->value(), path);
+    const QString message = exporting::writeExport(kind, *written, exportScaleBox_->value(), path);
     if (!message.isEmpty())
         platform::warn(this, QStringLiteral("Export"), message);
 }

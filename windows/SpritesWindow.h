@@ -2,9 +2,10 @@
 // The Sprites window ("PicMatrix"): what Create wrote and how its build goes.
 // It shows the five sprites as written, the path of NAME.asm and, in
 // BuildStatus, the build of NAME.8XP from the moment the script starts until
-// it ends. The settings window makes it before its Create runs, shows it
-// after a successful write and closes it with itself; its "Ok" asks for a
-// new enemy (okClicked). "Export..." gives the written enemy out as a pose
+// it ends. The enemy shown is the one the document was last written as. The
+// create controller makes it before its Create runs, shows it after a
+// successful write and closes it with the settings window; its "Ok" asks
+// for a new enemy (okClicked). "Export..." gives the written enemy out as a pose
 // sheet, the battle sketch or the calculator screen. "Send to Calculator"
 // sends a built NAME.8XP, one transfer at a time; the outcome joins the
 // build's status lines.
@@ -25,16 +26,19 @@ class QPushButton;
 class QSpinBox;
 class QTemporaryDir;
 class QTimer;
+class EnemyModel;
 
 class SpritesWindow : public QWidget {
     Q_OBJECT
 
 public:
-    explicit SpritesWindow(QWidget* parent = nullptr);
+    // Shows what model's document was last written as; model must outlive it.
+    explicit SpritesWindow(const EnemyModel& model, QWidget* parent = nullptr);
     ~SpritesWindow() override;
 
-    // Shows the sprites of the enemy that was just written and where it went.
-    void showWritten(const palvorn::Enemy& enemy, const palvorn::CreateOutcome& outcome);
+    // Shows the sprites of the enemy the document was just written as, and
+    // where outcome says it went.
+    void showWritten(const palvorn::CreateOutcome& outcome);
 
     // A fresh file for the build script's exit status, to hand to the
     // launcher before the build starts; a build watched earlier is let go.
@@ -71,6 +75,7 @@ private slots:
     void updateSendButton();
 
 private:
+    const EnemyModel& model_;
     std::array<QLabel*, palvorn::kPoses> spriteLabels_{};
     std::array<QLabel*, palvorn::kPoses> captionLabels_{};
     QLabel* sourcePathLabel_ = nullptr;
@@ -83,7 +88,6 @@ private:
     QString programFile_;             // the NAME.8XP the last build made; empty while none
     QString buildReport_;             // the build's status lines, above a send's outcome
     QPointer<SendProgress> sending_;  // the transfer under way
-    palvorn::Enemy written_;  // what Export gives out
     QString writtenFolder_;  // where NAME.asm went, for "Open Folder"
     QTimer* buildTimer_ = nullptr;
     std::unique_ptr<QTemporaryDir> statusDir_;

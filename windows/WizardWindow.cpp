@@ -56,6 +56,7 @@ WizardWindow::WizardWindow(QWidget* parent) : QWidget(parent)
             showStep(pose);
     });
     connect(&model_, &EnemyModel::documentReplaced, this, &WizardWindow::showDocument);
+    connect(intake_, &PictureIntake::reading, poseEditor_, &PoseEditor::showReading);
     // The sprite note said "Reading NAME…"; nothing changed, so the editor says it again.
     connect(intake_, &PictureIntake::endedUnchanged, this, [this] { poseEditor_->showPose(pose_); });
     connect(&model_, &EnemyModel::settingsChanged, this, &WizardWindow::showTitle);
@@ -123,7 +124,8 @@ void WizardWindow::setUpLayout()
     window->setSpacing(kSpacing);
     window->addWidget(stepLabel_);
     window->addWidget(stepStrip_);
-    window->addLayout(poseEditor_->layout(), 1);
+    poseEditor_->setSpacing(kSpacing);
+    window->addWidget(poseEditor_, 1);
     window->addWidget(instructionLabel_);
     window->addLayout(separator);
     window->addLayout(buttons);
@@ -176,7 +178,8 @@ void WizardWindow::showTitle()
 {
     const QString name = model_.name();
     setWindowTitle(name.isEmpty() ? widgets::caption() : name + QStringLiteral("[*] - ") + widgets::caption());
-    setWindowModified(model_.document().unsaved());
+    // A title without a name has no mark to show: marking it only makes Qt warn.
+    setWindowModified(!name.isEmpty() && model_.document().unsaved());
 }
 
 void WizardWindow::showStep(int pose)

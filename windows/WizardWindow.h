@@ -29,12 +29,11 @@ public:
     static constexpr int kSteps = palvorn::kPoses;
 
     const EnemyModel& model() const { return model_; }
-    int curStep() const { return pose_ + 1; }  // the current step as the window numbers it, 1..5
+    // The pose the window shows and edits, 0..4.
+    int currentPose() const { return pose_; }
     const palvorn::Enemy& enemy() const { return model_.enemy(); }
     const palvorn::EnemyDocument& document() const { return model_.document(); }
     const palvorn::History& history() const { return model_.history(); }
-    // The packed size of step 1..5's sprite; 0 when none was taken in.
-    int spriteSize(int step) const { return model_.spriteSize(step - 1); }
     SettingsWindow* settingsWindow() const { return settings_.get(); }  // the open one, or nullptr
 
     // Puts a sprite (and the marks of its picture, or none) into the

@@ -11,6 +11,7 @@
 #include <QSemaphore>
 
 #include "BuiltPrograms.h"
+#include "EnemyModel.h"
 #include "FakeCalculator.h"
 #include "SendProgress.h"
 #include "SpritesWindow.h"
@@ -40,6 +41,7 @@ private:
     FakeCalculator fake_;
     QSemaphore gate_;  // the worker takes one before asking for a cable
     bool listed_ = true;
+    EnemyModel model_;  // what the window shows as written
     SpritesWindow* window_ = nullptr;
 };
 
@@ -61,7 +63,7 @@ void TestSendWindow::init()
     fake_ = FakeCalculator{};
     fake_.protocol = FakeCalculator::Protocol::Usb;
     listed_ = true;
-    window_ = new SpritesWindow;
+    window_ = new SpritesWindow(model_);
     window_->show();
 }
 

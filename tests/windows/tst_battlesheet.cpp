@@ -176,7 +176,7 @@ void TestBattleSheet::sheetAnsweredYes()
                                                   sprite(2, {"X.", "XX"}), sprite(3, {".X.", "XXX", "X.X"}),
                                                   sprite(3, {"XX.", ".XX"})};
     QCOMPARE(wizard_->enemy().sprites, expected);
-    QCOMPARE(wizard_->curStep(), 2);
+    QCOMPARE(wizard_->currentPose(), 1);
     QCOMPARE(QString::fromStdString(wizard_->history().nextUndo()->name()), QStringLiteral("poses.png into the five poses"));
 
     // One undo step takes all five back.

@@ -10,13 +10,11 @@
 #include <QSlider>
 #include <QTemporaryDir>
 
-#include "CreateRoad.h"
 #include "FileBytes.h"
 #include "Platform.h"
-#include "SettingsFixture.h"
 #include "SlimePictures.h"
 #include <palvorn/core/ValueLine.h>
-#include "WizardHarness.h"
+#include "WindowsFixture.h"
 
 namespace {
 
@@ -42,7 +40,7 @@ const char* controlOf(palvorn::Field field)
 
 }  // namespace
 
-class TestDocument : public QObject {
+class TestDocument : public QObject, private WindowsFixture {
     Q_OBJECT
 
 private slots:
@@ -59,39 +57,26 @@ private slots:
 private:
     // Opens a copy of the Slime enemy from folder opened/ as name.asm.
     SettingsWindow* openSlime(const QString& name = QStringLiteral("Slime"));
-    QString openedFolder() const { return dir_->filePath("opened"); }
+    QString openedFolder() const { return folderPath("opened"); }
 
-    std::unique_ptr<WizardWindow> wizard_;
-    std::unique_ptr<QTemporaryDir> dir_;
-    std::optional<WarningRecorder> warnings_;
     QString answer_;
 };
 
 void TestDocument::init()
 {
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
-    platform::setProgramFolder(dir_->path());
-    platform::setScriptLauncher([](const QString&, const QString&, const QString&, const QString&) { return QString(); });
     platform::setOpenFileDialog([this](QWidget*, const platform::OpenFileRequest&) { return answer_; });
-    warnings_.emplace();
-    wizard_ = harness::showWizard();
-    QVERIFY(wizard_);
+    QVERIFY(setUpWindows());
 }
 
 void TestDocument::cleanup()
 {
-    wizard_.reset();
-    warnings_.reset();
-    platform::setProgramFolder({});
-    platform::setScriptLauncher({});
     platform::setOpenFileDialog({});
-    QVERIFY(harness::otherWindowsGone());
+    QVERIFY(tearDownWindows());
 }
 
 SettingsWindow* TestDocument::openSlime(const QString& name)
 {
-    if (!QDir(dir_->path()).mkpath("opened") ||
+    if (!QDir(programFolder()).mkpath("opened") ||
         !writeFile(QDir(openedFolder()).filePath(name + ".asm"), readAll(slimeGoldenPath())))
         return nullptr;
     answer_ = QDir(openedFolder()).filePath(name + ".asm");
@@ -103,8 +88,22 @@ SettingsWindow* TestDocument::openSlime(const QString& name)
 // a change is not written, and the mark gone when undo takes it back.
 void TestDocument::titleNamesTheEnemy()
 {
+    // Marking a title that has no place for the mark makes Qt warn on the
+    // terminal at every change: an unnamed enemy's changes warn of nothing.
+    static QStringList titleWarnings;
+    titleWarnings.clear();
+    static QtMessageHandler passOn = nullptr;
+    passOn = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (message.contains(QLatin1String("[*]")))
+            titleWarnings << message;
+        passOn(type, context, message);
+    });
     QCOMPARE(wizard_->windowTitle(), kCaption);
     road::takeInAll(wizard_.get());
+    road::click(wizard_.get(), "InvertBut");
+    road::click(wizard_.get(), "UndoBut");
+    qInstallMessageHandler(passOn);
+    QCOMPARE(titleWarnings, QStringList{});
     QCOMPARE(wizard_->windowTitle(), kCaption);
 
     SettingsWindow* settings = openSlime();
@@ -162,7 +161,7 @@ void TestDocument::createWritesBackToTheOpenedFolder()
     road::clickCreate(settings);
 
     QCOMPARE(warnings_->questions.size(), questions);
-    QVERIFY(!QFileInfo::exists(dir_->filePath(name + ".asm")));  // the enemy folder stays as it was
+    QVERIFY(!QFileInfo::exists(folderPath(name + ".asm")));  // the enemy folder stays as it was
     if (otherThere && !replace) {
         QCOMPARE(readAll(target), other);
         return;

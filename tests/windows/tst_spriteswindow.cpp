@@ -12,14 +12,13 @@
 #include <memory>
 #include <optional>
 
-#include "CreateRoad.h"
-#include "SettingsFixture.h"
-#include "Render.h"
-#include "SpriteOf.h"
+#include <QSpinBox>
+
 #include "Export.h"
 #include "FileBytes.h"
-#include <QSpinBox>
-#include "WizardHarness.h"
+#include "Render.h"
+#include "SpriteOf.h"
+#include "WindowsFixture.h"
 
 namespace {
 
@@ -31,7 +30,7 @@ QImage shown(const QLabel* copy)
 
 }  // namespace
 
-class TestPicMatrix : public QObject {
+class TestPicMatrix : public QObject, private WindowsFixture {
     Q_OBJECT
 
 private slots:
@@ -58,40 +57,23 @@ private:
     void openSettings(const std::array<QImage, 5>& pictures = slimePictures());
     SpritesWindow* create();
     QString statusLine() const { return control<QLabel>(settings_->spritesWindow(), "BuildStatus")->text(); }
-    QString folderPath(const QString& name) const { return QDir(folder_->path()).filePath(name); }
 
-    std::optional<QTemporaryDir> folder_;
-    std::optional<road::FakeLauncher> launcher_;
-    std::optional<WarningRecorder> warnings_;
-    std::unique_ptr<WizardWindow> wizard_;
     SettingsWindow* settings_ = nullptr;
 };
 
 void TestPicMatrix::init()
 {
-    folder_.emplace();
-    QVERIFY(folder_->isValid());
-    platform::setProgramFolder(folder_->path());
-    launcher_.emplace();
-    warnings_.emplace();
-    wizard_ = harness::showWizard();
-    QVERIFY(wizard_);
+    QVERIFY(setUpWindows());
 }
 
 void TestPicMatrix::cleanup()
 {
-    wizard_.reset();
-    QVERIFY(harness::otherWindowsGone());
-    warnings_.reset();
-    launcher_.reset();
-    platform::setProgramFolder({});
-    folder_.reset();
+    QVERIFY(tearDownWindows());
 }
 
 void TestPicMatrix::openSettings(const std::array<QImage, 5>& pictures)
 {
-    road::takeInAll(wizard_.get(), pictures);
-    settings_ = road::finish(wizard_.get());
+    settings_ = finishWizard(pictures);
     QVERIFY(settings_);
     road::enterSlime(settings_);
 }
@@ -128,11 +110,11 @@ void TestPicMatrix::createOpensIt()
     const road::Start& start = launcher_->starts.first();
     QCOMPARE(start.script, folderPath(QString::fromLatin1(palvorn::kBuildScript)));
     QCOMPARE(start.argument, QStringLiteral("Slime"));
-    QCOMPARE(start.folder, folder_->path());
+    QCOMPARE(start.folder, programFolder());
     QVERIFY(!start.statusFile.isEmpty());
     QVERIFY(QFileInfo(start.statusFile).dir().exists());
     QVERIFY(!QFile::exists(start.statusFile));
-    QVERIFY(!start.statusFile.startsWith(folder_->path()));
+    QVERIFY(!start.statusFile.startsWith(programFolder()));
 }
 
 void TestPicMatrix::copiesSizedAndArranged()
@@ -244,7 +226,7 @@ void TestPicMatrix::buildStatus()
     QCOMPARE(warnings_->warnings.size(), 0);
     // Until the window has looked at the status file, the build is running.
     QCOMPARE(statusLine(), QStringLiteral("Building Slime.8XP\u2026"));
-    expected.replace(QStringLiteral("FOLDER"), QDir::toNativeSeparators(QDir(folder_->path()).absolutePath()));
+    expected.replace(QStringLiteral("FOLDER"), QDir::toNativeSeparators(QDir(programFolder()).absolutePath()));
     QTRY_COMPARE(statusLine(), expected);
     // Judged once: it stays.
     QTest::qWait(500);
@@ -266,7 +248,7 @@ void TestPicMatrix::statusArrivesLater()
     QVERIFY(road::writeFile(folderPath(QStringLiteral("Slime.8XP")), QByteArray(300, 'p')));
     QVERIFY(road::writeFile(statusFile, "0\n"));
     QTRY_COMPARE(statusLine(), QStringLiteral("Built Slime.8XP (300 bytes) in ") +
-                                    QDir::toNativeSeparators(QDir(folder_->path()).absolutePath()));
+                                    QDir::toNativeSeparators(QDir(programFolder()).absolutePath()));
 }
 
 void TestPicMatrix::secondCreateFollowsItsOwnBuild()
@@ -317,10 +299,10 @@ void TestPicMatrix::enemyEnds()
     QVERIFY(settingsAlive.isNull());
     QVERIFY(!wizard_->settingsWindow());
     QVERIFY(wizard_->isVisible());
-    QCOMPARE(wizard_->curStep(), 1);
+    QCOMPARE(wizard_->currentPose(), 0);
     QVERIFY(wizard_->enemy() == palvorn::Enemy{});
-    for (int step = 1; step <= 5; ++step)
-        QCOMPARE(wizard_->spriteSize(step), 0);
+    for (int pose = 0; pose < 5; ++pose)
+        QCOMPARE(wizard_->model().spriteSize(pose), 0);
     QCOMPARE(control<QLabel>(wizard_.get(), "SizeLbl")->text(), QStringLiteral("Size: 0"));
     // The written file stays where it was written.
     QCOMPARE(road::readAll(folderPath(QStringLiteral("Slime.asm"))), road::readAll(slimeGoldenPath()));
@@ -340,8 +322,8 @@ void TestPicMatrix::titleBarCloseKeepsSettings()
     QCOMPARE(harness::openWindow<SettingsWindow>(), settings_);
     QCOMPARE(control<QLineEdit>(settings_, "CharName")->text(), QStringLiteral("Slime"));
     QCOMPARE(wizard_->enemy().settings.name, std::string("Slime"));
-    QCOMPARE(wizard_->curStep(), 5);
-    QCOMPARE(wizard_->spriteSize(1), 3);
+    QCOMPARE(wizard_->currentPose(), 4);
+    QCOMPARE(wizard_->model().spriteSize(0), 3);
 
     SpritesWindow* again = create();
     QVERIFY(again);
@@ -370,6 +352,10 @@ void TestPicMatrix::exportWritesTheChosenFilter()
     openSettings();
     SpritesWindow* sprites = create();
     QVERIFY(sprites);
+    // What Export gives out is the enemy as written, not as edited since.
+    const palvorn::Enemy writtenEnemy = wizard_->enemy();
+    road::click(wizard_.get(), "InvertBut");
+    QVERIFY(wizard_->enemy() != writtenEnemy);
     QList<platform::SaveFileRequest> requests;
     platform::setSaveFileDialog([&](QWidget*, platform::SaveFileRequest& request) {
         requests << request;
@@ -387,7 +373,7 @@ void TestPicMatrix::exportWritesTheChosenFilter()
              QStringLiteral("Pose sheet (*.png);;Battle animation (*.gif);;Calculator screen (*.png)"));
     QCOMPARE(warnings_->warnings.size(), 0);
     const exporting::Kind kinds[] = {exporting::Kind::Sheet, exporting::Kind::Battle, exporting::Kind::Screen};
-    QCOMPARE(readAll(folderPath(written)), exporting::exportBytes(kinds[filter], wizard_->enemy(), scale));
+    QCOMPARE(readAll(folderPath(written)), exporting::exportBytes(kinds[filter], writtenEnemy, scale));
 }
 
 void TestPicMatrix::exportErrorNamesTheFile()
@@ -445,7 +431,7 @@ void TestPicMatrix::openFolderChecksTheStarter()
     QCOMPARE(warnings_->warnings.size(), said ? 1 : 0);
     if (said) {
         QCOMPARE(warnings_->warnings[0].title, QStringLiteral("Open Folder"));
-        QVERIFY2(warnings_->warnings[0].text.contains(QDir::toNativeSeparators(folder_->path())),
+        QVERIFY2(warnings_->warnings[0].text.contains(QDir::toNativeSeparators(programFolder())),
                  qPrintable(warnings_->warnings[0].text));
     } else {
         QCOMPARE(readAll(bin.filePath(QStringLiteral("opened"))).trimmed(),

@@ -1,38 +1,22 @@
-// No lost work, no dead ends: undo and redo of every change to the sprites,
-// the wizard's buttons from one rule, Finish naming what is missing, the
-// settings window keeping what it was given, the questions before work or
-// another enemy's file is lost, and what is remembered between runs; all
-// through the real windows.
+// No lost work, no dead ends in the wizard: undo and redo of every change
+// to the sprites, the history's bound, the wizard's buttons from one rule and
+// the step keys; all through the real windows.
 #include <QtTest>
 
-#include <QComboBox>
 #include <QDropEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
-#include <QSettings>
-#include <QTemporaryDir>
 
-#include "CreateRoad.h"
+#include "HistoryFixture.h"
 #include "SpriteOf.h"
+#include "Suites.h"
 #include "Widgets.h"
-#include "WizardHarness.h"
 
-namespace {
-
-QImage block(int width, int height)
-{
-    return harness::testSprite(width, height);
-}
-
-}  // namespace
-
-class TestWizardHistory : public QObject {
+class TestWizardUndo : public QObject, private HistoryFixture {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -42,73 +26,19 @@ private slots:
     void stepLabelAndHeldButtons();
     void overLimitThenNewIsNoDeadEnd();
     void stepKeys();
-    void cancelAfterOpenKeepsTheFile_data();
-    void cancelAfterOpenKeepsTheFile();
-    void createAsksBeforeReplacingAnother_data();
-    void createAsksBeforeReplacingAnother();
-    void closingAsksOnlyWhenWorkIsLost_data();
-    void closingAsksOnlyWhenWorkIsLost();
-    void rememberedBetweenRuns();
-
-private:
-    QString folderPath(const QString& name) const { return QDir(folder_->path()).filePath(name); }
-    void press(const QKeySequence& keys);
-
-    std::unique_ptr<WizardWindow> wizard_;
-    std::unique_ptr<QTemporaryDir> folder_;  // the program folder
-    std::optional<WarningRecorder> recorder_;
-    std::optional<road::FakeLauncher> launcher_;
-    QString dialogAnswer_;
-    QString dialogFilterAnswer_;
-    QList<platform::OpenFileRequest> requests_;
 };
 
-void TestWizardHistory::initTestCase()
+void TestWizardUndo::init()
 {
-    // What the windows remember goes to the test's own folder, and starts empty.
-    QSettings store(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Palvorn"),
-                    QStringLiteral("palvorn-enemy-creator"));
-    const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
-    QVERIFY2(!config.isEmpty() && store.fileName().startsWith(config), qPrintable(store.fileName()));
-    store.clear();
+    setUpHistory();
 }
 
-void TestWizardHistory::init()
+void TestWizardUndo::cleanup()
 {
-    folder_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(folder_->isValid());
-    platform::setProgramFolder(folder_->path());
-    launcher_.emplace();
-    recorder_.emplace();
-    requests_.clear();
-    dialogFilterAnswer_.clear();
-    platform::setOpenFileDialog([this](QWidget*, platform::OpenFileRequest& request) {
-        requests_ << request;
-        if (!dialogFilterAnswer_.isEmpty())
-            request.selectedFilter = dialogFilterAnswer_;
-        return dialogAnswer_;
-    });
-    wizard_ = harness::showWizard();
-    QVERIFY(wizard_);
+    tearDownHistory();
 }
 
-void TestWizardHistory::cleanup()
-{
-    wizard_.reset();
-    QVERIFY(harness::otherWindowsGone());
-    platform::setOpenFileDialog({});
-    recorder_.reset();
-    launcher_.reset();
-    platform::setProgramFolder({});
-    QGuiApplication::clipboard()->clear();
-}
-
-void TestWizardHistory::press(const QKeySequence& keys)
-{
-    QTest::keySequence(wizard_.get(), keys);
-}
-
-void TestWizardHistory::everyActionUndoes_data()
+void TestWizardUndo::everyActionUndoes_data()
 {
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("name");  // as the tooltips name it
@@ -124,7 +54,7 @@ void TestWizardHistory::everyActionUndoes_data()
 
 // Doing an action and undoing it gives back the enemy before, equal in
 // every value; redo gives the one after; by buttons and by every key.
-void TestWizardHistory::everyActionUndoes()
+void TestWizardUndo::everyActionUndoes()
 {
     QFETCH(QString, action);
     QFETCH(QString, name);
@@ -164,11 +94,11 @@ void TestWizardHistory::everyActionUndoes()
         QVERIFY(writeFile(folderPath("Ghoul.asm"), bytes));
         dialogAnswer_ = folderPath("Ghoul.asm");
         road::click(wizard_.get(), "OpenBut");
-        QVERIFY(recorder_->warnings.isEmpty());
+        QVERIFY(warnings_->warnings.isEmpty());
         QVERIFY(wizard_->settingsWindow());
         QCOMPARE(wizard_->enemy().settings.name, std::string("Ghoul"));
     }
-    QVERIFY(recorder_->questions.isEmpty());  // New and Open ask nothing: they can be undone
+    QVERIFY(warnings_->questions.isEmpty());  // New and Open ask nothing: they can be undone
     const palvorn::EnemyDocument after = wizard_->document();
     QVERIFY(after != before);
     if (action != "New" && action != "Open")
@@ -180,16 +110,16 @@ void TestWizardHistory::everyActionUndoes()
     const QList<QKeySequence> redoKeys{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)};
     // Each time away at step 5 first, so that undo and redo have to show the step.
     for (int i = 0; i < 2; ++i) {
-        road::walk(wizard_.get(), 5 - wizard_->curStep());
+        road::walk(wizard_.get(), 4 - wizard_->currentPose());
         press(undoKeys[i]);
         QVERIFY(wizard_->document() == before);
-        QCOMPARE(wizard_->curStep(), step);
+        QCOMPARE(wizard_->currentPose(), step - 1);
         QVERIFY(!wizard_->settingsWindow());
         QCOMPARE(redo->toolTip(), QStringLiteral("Redo: ") + name);
-        road::walk(wizard_.get(), 5 - wizard_->curStep());
+        road::walk(wizard_.get(), 4 - wizard_->currentPose());
         press(redoKeys[i]);
         QVERIFY(wizard_->document() == after);
-        QCOMPARE(wizard_->curStep(), step);
+        QCOMPARE(wizard_->currentPose(), step - 1);
     }
     road::click(wizard_.get(), "UndoBut");
     QVERIFY(wizard_->document() == before);
@@ -198,7 +128,7 @@ void TestWizardHistory::everyActionUndoes()
 }
 
 // An intake after an undo drops what was undone; the history keeps its bound.
-void TestWizardHistory::historyAfterUndoAndNewChange()
+void TestWizardUndo::historyAfterUndoAndNewChange()
 {
     for (int i = 1; i <= 120; ++i)
         road::takeFromClipboard(wizard_.get(), block(8, 1 + i % 20));
@@ -210,7 +140,7 @@ void TestWizardHistory::historyAfterUndoAndNewChange()
     QCOMPARE(wizard_->enemy().sprites[0], spriteOf(block(8, 1 + 119 % 20)));
 }
 
-void TestWizardHistory::stepLabelAndHeldButtons()
+void TestWizardUndo::stepLabelAndHeldButtons()
 {
     auto* stepLabel = control<QLabel>(wizard_.get(), "StepLbl");
     const QStringList poses{"normal", "high attack", "low attack", "special attack", "hurt"};
@@ -222,11 +152,12 @@ void TestWizardHistory::stepLabelAndHeldButtons()
     road::walk(wizard_.get(), -2);
 
     // Over the limit: the note says so in the warning colour, with the size
-    // and the limit, and the held buttons say why they are held.
+    // and the limit and the controls beside it that fit the kept picture,
+    // and the held buttons say why they are held.
     road::takeFromClipboard(wizard_.get(), block(64, 40));  // 8 bytes x 40 rows
     auto* note = control<QLabel>(wizard_.get(), "SpriteNote");
     QCOMPARE(note->text(), QStringLiteral("Too large: this sprite packs into 320 bytes, over the limit of 200. "
-                                          "Take a smaller picture to go on."));
+                                          "Take a smaller picture, or use Fit or a smaller scale, to go on."));
     QVERIFY(widgets::showsWarning(note));
     for (const char* name : {"BackBut", "NextBut"}) {
         auto* button = control<QPushButton>(wizard_.get(), name);
@@ -244,7 +175,7 @@ void TestWizardHistory::stepLabelAndHeldButtons()
 
 // Over the limit at any step, New, then Next without a picture: nothing
 // stays held, and Finish says which sprite is missing and goes there.
-void TestWizardHistory::overLimitThenNewIsNoDeadEnd()
+void TestWizardUndo::overLimitThenNewIsNoDeadEnd()
 {
     road::click(wizard_.get(), "NextBut");
     road::click(wizard_.get(), "NextBut");
@@ -252,19 +183,19 @@ void TestWizardHistory::overLimitThenNewIsNoDeadEnd()
     road::click(wizard_.get(), "NewBut");
     for (int step = 2; step <= 5; ++step) {
         road::click(wizard_.get(), "NextBut");
-        QCOMPARE(wizard_->curStep(), step);
+        QCOMPARE(wizard_->currentPose(), step - 1);
         QVERIFY(control<QPushButton>(wizard_.get(), "BackBut")->isEnabled());
     }
     road::takeFromClipboard(wizard_.get(), block(8, 8));
     road::click(wizard_.get(), "FinishBut");
-    QCOMPARE(recorder_->warnings.size(), 1);
-    QCOMPARE(recorder_->warnings[0].title, QStringLiteral("Sprites"));
-    QCOMPARE(recorder_->warnings[0].text, QStringLiteral("The normal, high attack, low attack and special attack sprites are missing."));
-    QCOMPARE(wizard_->curStep(), 1);
+    QCOMPARE(warnings_->warnings.size(), 1);
+    QCOMPARE(warnings_->warnings[0].title, QStringLiteral("Sprites"));
+    QCOMPARE(warnings_->warnings[0].text, QStringLiteral("The normal, high attack, low attack and special attack sprites are missing."));
+    QCOMPARE(wizard_->currentPose(), 0);
     QVERIFY(!harness::openWindow<SettingsWindow>());
 }
 
-void TestWizardHistory::stepKeys()
+void TestWizardUndo::stepKeys()
 {
     const auto captions = [this] {
         return QStringList{control<QPushButton>(wizard_.get(), "NextBut")->text(),
@@ -272,223 +203,22 @@ void TestWizardHistory::stepKeys()
     };
     const QStringList before = captions();
     press(QKeySequence(Qt::Key_PageDown));
-    QCOMPARE(wizard_->curStep(), 2);
+    QCOMPARE(wizard_->currentPose(), 1);
     press(QKeySequence(Qt::ALT | Qt::Key_N));
-    QCOMPARE(wizard_->curStep(), 3);
+    QCOMPARE(wizard_->currentPose(), 2);
     press(QKeySequence(Qt::Key_PageUp));
-    QCOMPARE(wizard_->curStep(), 2);
+    QCOMPARE(wizard_->currentPose(), 1);
     press(QKeySequence(Qt::ALT | Qt::Key_B));
-    QCOMPARE(wizard_->curStep(), 1);
+    QCOMPARE(wizard_->currentPose(), 0);
     press(QKeySequence(Qt::Key_PageUp));
-    QCOMPARE(wizard_->curStep(), 1);
+    QCOMPARE(wizard_->currentPose(), 0);
     // The keys are held with the buttons.
     road::takeFromClipboard(wizard_.get(), block(41, 40));
     press(QKeySequence(Qt::Key_PageDown));
     press(QKeySequence(Qt::ALT | Qt::Key_N));
-    QCOMPARE(wizard_->curStep(), 1);
+    QCOMPARE(wizard_->currentPose(), 0);
     QCOMPARE(captions(), before);
 }
 
-void TestWizardHistory::cancelAfterOpenKeepsTheFile_data()
-{
-    QTest::addColumn<bool>("titleBar");
-    QTest::newRow("Cancel") << false;
-    QTest::newRow("title bar") << true;
-}
-
-// Open an enemy, close the settings window without Create, press Finish:
-// the file's values come back, not the defaults.
-void TestWizardHistory::cancelAfterOpenKeepsTheFile()
-{
-    QFETCH(bool, titleBar);
-    dialogAnswer_ = slimeGoldenPath();
-    road::click(wizard_.get(), "OpenBut");
-    SettingsWindow* settings = wizard_->settingsWindow();
-    QVERIFY(settings);
-    const palvorn::Enemy opened = wizard_->enemy();
-    replaceText(control<QLineEdit>(settings, "txtMinHP"), QStringLiteral("99"));
-    if (titleBar)
-        settings->close();
-    else
-        road::click(settings, "CancelBut");
-    road::returnToEventLoop();
-    QCOMPARE(wizard_->enemy(), opened);
-
-    road::walk(wizard_.get(), 4);
-    settings = road::finish(wizard_.get());
-    QVERIFY(settings);
-    QCOMPARE(settings->enemy(), opened);
-    QCOMPARE(control<QLineEdit>(settings, "CharName")->text(), QStringLiteral("Slime"));
-    QCOMPARE(control<QLineEdit>(settings, "txtMinHP")->text(), QStringLiteral("20"));
-    QCOMPARE(control<QLineEdit>(settings, "txtMaxHP")->text(), QStringLiteral("65"));
-    QCOMPARE(control<QComboBox>(settings, "cmbItem")->currentText(), QStringLiteral("Heal Leaf"));
-}
-
-void TestWizardHistory::createAsksBeforeReplacingAnother_data()
-{
-    QTest::addColumn<QString>("before");   // what happened before the Create looked at
-    QTest::addColumn<bool>("asks");
-    QTest::addColumn<bool>("replace");     // the answer
-
-    QTest::newRow("no file there") << "" << false << false;
-    QTest::newRow("another enemy there, Cancel") << "other" << true << false;
-    QTest::newRow("another enemy there, Replace") << "other" << true << true;
-    QTest::newRow("the same bytes there") << "same" << false << false;
-    QTest::newRow("its own file, changed and created again") << "own" << false << false;
-    QTest::newRow("opened from there, changed") << "opened" << false << false;
-    QTest::newRow("its own file forgotten by New") << "own, New" << true << false;
-    QTest::newRow("New undone: its own file again") << "own, New, undo" << false << false;
-}
-
-void TestWizardHistory::createAsksBeforeReplacingAnother()
-{
-    QFETCH(QString, before);
-    QFETCH(bool, asks);
-    QFETCH(bool, replace);
-    recorder_->answer = replace;
-    const QString target = folderPath("Slime.asm");
-    const QByteArray golden = readAll(slimeGoldenPath());
-    const QByteArray other = QByteArray(golden).replace(" .db 20,", " .db 21,");
-
-    SettingsWindow* settings = nullptr;
-    if (before == "opened") {
-        QVERIFY(writeFile(target, golden));
-        dialogAnswer_ = target;
-        road::click(wizard_.get(), "OpenBut");
-        settings = wizard_->settingsWindow();
-    } else {
-        road::takeInAll(wizard_.get());
-        settings = road::finish(wizard_.get());
-        QVERIFY(settings);
-        road::enterSlime(settings);
-    }
-    QVERIFY(settings);
-    if (before == "other")
-        QVERIFY(writeFile(target, other));
-    if (before == "same")
-        QVERIFY(writeFile(target, golden));
-    if (before.startsWith("own")) {
-        road::clickCreate(settings);
-        QCOMPARE(readAll(target), golden);
-    }
-    if (before.startsWith("own, New")) {
-        road::click(settings->spritesWindow(), "OkBut");  // done: a new enemy
-        road::returnToEventLoop();
-        if (before.endsWith("undo")) {
-            road::click(wizard_.get(), "UndoBut");
-        } else {
-            road::takeInAll(wizard_.get());
-            settings = road::finish(wizard_.get());
-            road::enterSlime(settings);
-        }
-        road::walk(wizard_.get(), 5 - wizard_->curStep());
-        settings = road::finish(wizard_.get());
-        QVERIFY(settings);
-    }
-    if (before == "own" || before == "opened" || before.endsWith("undo") || before == "own, New")
-        replaceText(control<QLineEdit>(settings, "txtMinHP"), QStringLiteral("21"));
-    const QByteArray there = readAll(target);
-    const int starts = launcher_->starts.size();
-
-    road::clickCreate(settings);
-    QVERIFY(recorder_->warnings.isEmpty());
-    QCOMPARE(recorder_->questions.size(), asks ? 1 : 0);
-    if (asks) {
-        const platform::Question& q = recorder_->questions[0];
-        QCOMPARE(q.text, QStringLiteral("Slime.asm holds another enemy. Replace it?\n\nFolder: ") +
-                             QDir::toNativeSeparators(folder_->path()));
-        QCOMPARE(q.accept, QStringLiteral("Replace"));
-        QCOMPARE(q.reject, QStringLiteral("Cancel"));
-    }
-    if (asks && !replace) {
-        // Cancel writes nothing and starts nothing.
-        QCOMPARE(readAll(target), there);
-        QCOMPARE(launcher_->starts.size(), starts);
-        return;
-    }
-    QCOMPARE(launcher_->starts.size(), starts + 1);
-    QCOMPARE(road::valueFields(target).value(0), settings->enemy().settings.minHP == "21" ? QByteArray("21")
-                                                                                           : QByteArray("20"));
-    QCOMPARE(wizard_->document().file, std::filesystem::path(target.toStdString()));
-    QVERIFY(!wizard_->document().unsaved());
-}
-
-void TestWizardHistory::closingAsksOnlyWhenWorkIsLost_data()
-{
-    QTest::addColumn<QString>("state");
-    QTest::addColumn<bool>("asks");
-    QTest::newRow("nothing taken") << "" << false;
-    QTest::newRow("a picture taken") << "picture" << true;
-    QTest::newRow("a picture taken, then New") << "picture, New" << true;
-    QTest::newRow("opened") << "opened" << false;
-    QTest::newRow("opened, then a picture") << "opened, picture" << true;
-    QTest::newRow("created") << "created" << false;
-    QTest::newRow("created, then Ok") << "created, Ok" << false;
-}
-
-void TestWizardHistory::closingAsksOnlyWhenWorkIsLost()
-{
-    QFETCH(QString, state);
-    QFETCH(bool, asks);
-    recorder_->answer = false;
-    if (state.startsWith("picture"))
-        road::takeFromClipboard(wizard_.get(), block(8, 8));
-    if (state.startsWith("opened")) {
-        dialogAnswer_ = slimeGoldenPath();
-        road::click(wizard_.get(), "OpenBut");
-    }
-    if (state.endsWith(", picture"))
-        road::takeFromClipboard(wizard_.get(), block(8, 8));
-    if (state.endsWith("New"))
-        road::click(wizard_.get(), "NewBut");
-    if (state.startsWith("created")) {
-        road::takeInAll(wizard_.get());
-        SettingsWindow* settings = road::finish(wizard_.get());
-        road::enterSlime(settings);
-        road::clickCreate(settings);
-        if (state.endsWith("Ok"))
-            road::click(settings->spritesWindow(), "OkBut");
-    }
-    QCOMPARE(wizard_->close(), !asks);
-    QCOMPARE(recorder_->questions.size(), asks ? 1 : 0);
-}
-
-// The picture folder and filter, the Open folder and the window's size and
-// place come back in the next run.
-void TestWizardHistory::rememberedBetweenRuns()
-{
-    QTemporaryDir pictures;
-    QTemporaryDir enemies;
-    dialogAnswer_ = QDir(pictures.path()).filePath("normal.png");
-    QVERIFY(block(8, 8).save(dialogAnswer_));
-    dialogFilterAnswer_ = QStringLiteral("Bitmaps (.bmp) (*.bmp)");
-    road::click(wizard_.get(), "Browse");
-    QCOMPARE(requests_.size(), 1);
-    QCOMPARE(requests_[0].selectedFilter, QStringLiteral("Pictures (*.bmp *.png *.gif *.jpg *.jpeg *.webp)"));
-    dialogAnswer_ = QDir(enemies.path()).filePath("Slime.asm");
-    QVERIFY(writeFile(dialogAnswer_, readAll(slimeGoldenPath())));
-    dialogFilterAnswer_.clear();
-    road::click(wizard_.get(), "OpenBut");
-    wizard_->settingsWindow()->close();
-    wizard_->resize(700, 420);
-    wizard_->move(40, 30);
-    QCoreApplication::processEvents();
-    const QSize size = wizard_->size();
-    QVERIFY(wizard_->close());
-    wizard_.reset();
-
-    requests_.clear();
-    dialogAnswer_.clear();
-    wizard_ = harness::showWizard();
-    QCOMPARE(wizard_->size(), size);
-    road::click(wizard_.get(), "Browse");
-    road::click(wizard_.get(), "OpenBut");
-    QCOMPARE(requests_.size(), 2);
-    QCOMPARE(requests_[0].folder, pictures.path());
-    QCOMPARE(requests_[0].selectedFilter, QStringLiteral("Bitmaps (.bmp) (*.bmp)"));
-    QVERIFY(requests_[0].filter.contains(QStringLiteral("Bitmaps (.bmp) (*.bmp)")));
-    QCOMPARE(requests_[1].folder, enemies.path());
-}
-
-QTEST_MAIN(TestWizardHistory)
+PALVORN_TEST_SUITE(TestWizardUndo)
 #include "tst_wizardhistory.moc"

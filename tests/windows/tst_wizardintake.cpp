@@ -182,7 +182,7 @@ void WizardIntake::measuring()
         takeIn(source, harness::testSprite(24, 32));
         click("NextBut");
     }
-    QCOMPARE(wizard->curStep(), step);
+    QCOMPARE(wizard->currentPose(), step - 1);
     auto* view = control<SpriteView>(wizard.get(), "Sprite");
     auto* screen = control<ScreenPreview>(wizard.get(), "ScreenPreview");
     const QRect place = view->geometry();
@@ -197,7 +197,7 @@ void WizardIntake::measuring()
     QCOMPARE(view->geometry(), place);
     QCOMPARE(screen->grab().toImage().convertToFormat(QImage::Format_RGB32),
              render::renderScreen(wizard->enemy().sprites[step - 1], wizard->enemy().sprites[0], screen->zoom()));
-    QCOMPARE(wizard->spriteSize(step), size);
+    QCOMPARE(wizard->model().spriteSize(step - 1), size);
     QCOMPARE(control<QLabel>(wizard.get(), "SizeLbl")->text(), QStringLiteral("Size: %1").arg(size));
     QCOMPARE(control<QPushButton>(wizard.get(), "NextBut")->isEnabled(), enabled);
     QCOMPARE(control<QPushButton>(wizard.get(), "BackBut")->isEnabled(), enabled);
@@ -220,14 +220,14 @@ void WizardIntake::overLimitThenWithin()
     takeIn(source, harness::testSprite(41, 40));
     click("NextBut");
     click("BackBut");
-    QCOMPARE(wizard->curStep(), 2);  // held at the step
+    QCOMPARE(wizard->currentPose(), 1);  // held at the step
 
     takeIn(source, harness::testSprite(40, 40));
     QVERIFY(control<QPushButton>(wizard.get(), "NextBut")->isEnabled());
     QVERIFY(control<QPushButton>(wizard.get(), "BackBut")->isEnabled());
     click("NextBut");
-    QCOMPARE(wizard->curStep(), 3);
-    QCOMPARE(wizard->spriteSize(2), 200);
+    QCOMPARE(wizard->currentPose(), 2);
+    QCOMPARE(wizard->model().spriteSize(1), 200);
 }
 
 void WizardIntake::refusedIntakeChangesNothing_data()
@@ -298,7 +298,7 @@ void WizardIntake::refusedIntakeChangesNothing()
     }
 
     QVERIFY(seen() == before);
-    QCOMPARE(wizard->curStep(), 1);
+    QCOMPARE(wizard->currentPose(), 0);
     QCOMPARE(warnings.size(), warns ? 1 : 0);
     if (warns) {
         const Warning& warning = warnings.first();
@@ -318,14 +318,14 @@ void WizardIntake::largePictureLeavesControlsReachable()
 {
     click("NextBut");  // every button of the row shown
     takeIn(Source::Clipboard, harness::testSprite(600, 300));
-    QCOMPARE(wizard->spriteSize(2), 75 * 300);
+    QCOMPARE(wizard->model().spriteSize(1), 75 * 300);
     QVERIFY(control<SpriteView>(wizard.get(), "Sprite")->scale().down > 1);  // shrunk to fit its box
     for (const char* name : {"NewBut", "BackBut", "NextBut", "ClipboardBut", "Browse"}) {
         auto* button = control<QPushButton>(wizard.get(), name);
         QCOMPARE(wizard->childAt(button->geometry().center()), button);
     }
-    QCOMPARE(wizard->childAt(control<QLabel>(wizard.get(), "SizeLbl")->geometry().center()),
-             control<QLabel>(wizard.get(), "SizeLbl"));
+    auto* size = control<QLabel>(wizard.get(), "SizeLbl");  // the editor's, in the window
+    QCOMPARE(wizard->childAt(size->mapTo(wizard.get(), size->rect().center())), size);
 }
 
 void WizardIntake::otherWaysIn_data()
@@ -371,7 +371,7 @@ void WizardIntake::otherWaysIn()
             click("ClipboardBut");
     }
     QVERIFY2(warnings.isEmpty(), warnings.isEmpty() ? "" : qPrintable(warnings.first().text));
-    QCOMPARE(wizard->curStep(), 2);
+    QCOMPARE(wizard->currentPose(), 1);
     QCOMPARE(wizard->enemy().sprites[1], spriteOf(picture));
     QCOMPARE(control<QLabel>(wizard.get(), "SizeLbl")->text(), QStringLiteral("Size: 20"));
 }

@@ -14,9 +14,8 @@
 #include <palvorn/core/EnemySource.h>
 #include "FileBytes.h"
 #include "Platform.h"
-#include "SettingsFixture.h"
 #include "SlimePictures.h"
-#include "WizardHarness.h"
+#include "WindowsFixture.h"
 
 namespace {
 
@@ -51,7 +50,7 @@ QByteArray randomEnemyFile(std::mt19937& random)
 
 }  // namespace
 
-class TestWizardOpen : public QObject {
+class TestWizardOpen : public QObject, private WindowsFixture {
     Q_OBJECT
 
 private slots:
@@ -66,37 +65,24 @@ private slots:
 private:
     void open(const QString& file, bool byShortcut = false);
 
-    std::unique_ptr<WizardWindow> wizard_;
-    std::unique_ptr<QTemporaryDir> dir_;
-    std::optional<WarningRecorder> warnings_;
     QList<platform::OpenFileRequest> requests_;
     QString answer_;
 };
 
 void TestWizardOpen::init()
 {
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
-    platform::setProgramFolder(dir_->path());
-    platform::setScriptLauncher([](const QString&, const QString&, const QString&, const QString&) { return QString(); });
     platform::setOpenFileDialog([this](QWidget*, const platform::OpenFileRequest& request) {
         requests_ << request;
         return answer_;
     });
-    warnings_.emplace();
-    wizard_ = harness::showWizard();
-    QVERIFY(wizard_);
+    QVERIFY(setUpWindows());
 }
 
 void TestWizardOpen::cleanup()
 {
-    wizard_.reset();
-    warnings_.reset();
     requests_.clear();
-    platform::setProgramFolder({});
-    platform::setScriptLauncher({});
     platform::setOpenFileDialog({});
-    QVERIFY(harness::otherWindowsGone());
+    QVERIFY(tearDownWindows());
 }
 
 void TestWizardOpen::open(const QString& file, bool byShortcut)
@@ -117,9 +103,9 @@ void TestWizardOpen::openFillsEverything()
     QVERIFY(warnings_->warnings.isEmpty());
 
     const auto pictures = slimePictures();
-    QCOMPARE(wizard_->curStep(), 1);
+    QCOMPARE(wizard_->currentPose(), 0);
     for (int i = 0; i < 5; ++i)
-        QCOMPARE(wizard_->spriteSize(i + 1), pictures[i].height());
+        QCOMPARE(wizard_->model().spriteSize(i), pictures[i].height());
     SettingsWindow* settings = harness::openWindow<SettingsWindow>();
     QVERIFY(settings);
     QCOMPARE(control<QLineEdit>(settings, "CharName")->text(), QStringLiteral("Slime"));
@@ -157,8 +143,8 @@ void TestWizardOpen::createAfterOpenWritesTheSameBytes()
         open(slimeGoldenPath());
         replaceText(control<QLineEdit>(harness::openWindow<SettingsWindow>(), "CharName"), "Other");
     }
-    const QString source = dir_->filePath("opened/enemy.asm");
-    QVERIFY(QDir(dir_->path()).mkpath("opened"));
+    const QString source = folderPath("opened/enemy.asm");
+    QVERIFY(QDir(programFolder()).mkpath("opened"));
     QVERIFY(writeFile(source, file));
     open(source);
     SettingsWindow* settings = harness::openWindow<SettingsWindow>();
@@ -167,7 +153,7 @@ void TestWizardOpen::createAfterOpenWritesTheSameBytes()
     QTest::mouseClick(control<QPushButton>(settings, "CreateBut"), Qt::LeftButton);
     QVERIFY2(warnings_->warnings.isEmpty(), qPrintable(warnings_->warnings.value(0).text));
     // Written back beside the file it was opened from.
-    QCOMPARE(readAll(dir_->filePath("opened/" + name + ".asm")), file);
+    QCOMPARE(readAll(folderPath("opened/" + name + ".asm")), file);
 }
 
 void TestWizardOpen::refusedFileChangesNothing_data()
@@ -196,7 +182,7 @@ void TestWizardOpen::refusedFileChangesNothing()
     QByteArray bytes = readAll(slimeGoldenPath());
     QVERIFY(bytes.contains(from));
     bytes.replace(bytes.indexOf(from), from.size(), to);
-    const QString damaged = dir_->filePath("damaged.asm");
+    const QString damaged = folderPath("damaged.asm");
     QVERIFY(writeFile(damaged, bytes));
     open(damaged);
 
@@ -204,7 +190,7 @@ void TestWizardOpen::refusedFileChangesNothing()
     const QString text = warnings_->warnings[0].text;
     QVERIFY2(text.contains(QDir::toNativeSeparators(damaged)) && text.contains(line), qPrintable(text));
     QCOMPARE(wizard_->enemy(), before);
-    QCOMPARE(wizard_->curStep(), 2);
+    QCOMPARE(wizard_->currentPose(), 1);
     QVERIFY(!harness::openWindow<SettingsWindow>());
 }
 

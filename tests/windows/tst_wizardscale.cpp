@@ -262,7 +262,7 @@ void TestWizardScale::useForAllPoses()
     wizard_->takeIn(taken(face, {ConvertMode::Threshold}));
     for (int i = 0; i < 4; ++i)
         click("BackBut");
-    QCOMPARE(wizard_->curStep(), 1);
+    QCOMPARE(wizard_->currentPose(), 0);
     find<QComboBox>("ConvertMode")->setCurrentIndex(int(ConvertMode::Atkinson));
     find<QSlider>("ThresholdSlider")->setValue(60);
     scaleBox()->setValue(40);

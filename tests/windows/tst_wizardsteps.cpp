@@ -70,7 +70,7 @@ void WizardSteps::startState()
 {
     QCOMPARE(wizard->windowTitle(), QStringLiteral("Palvorn - Battle External Enemy Creator"));
     QCOMPARE(wizard->objectName(), QStringLiteral("Main"));
-    QCOMPARE(wizard->curStep(), 1);
+    QCOMPARE(wizard->currentPose(), 0);
     QCOMPARE(wizard->enemy(), palvorn::Enemy{});
 
     auto* next = control<QPushButton>(wizard.get(), "NextBut");
@@ -141,7 +141,7 @@ void WizardSteps::stepTable()
     auto* back = control<QPushButton>(wizard.get(), "BackBut");
     auto* finish = control<QPushButton>(wizard.get(), "FinishBut");
     const auto check = [&](const char* how) {
-        QVERIFY2(wizard->curStep() == step, how);
+        QVERIFY2(wizard->currentPose() == step - 1, how);
         QVERIFY2(back->isVisible() == backShown, how);
         QVERIFY2(next->isVisible() == nextShown, how);
         QVERIFY2(finish->isVisible() == finishShown, how);
@@ -157,9 +157,9 @@ void WizardSteps::stepTable()
         click("NextBut");
     check("going forward");
     QTRY_COMPARE((finishShown ? finish : next)->geometry(), nextPlace);
-    while (wizard->curStep() < 5)
+    while (wizard->currentPose() < 4)
         click("NextBut");
-    while (wizard->curStep() > step)
+    while (wizard->currentPose() > step - 1)
         click("BackBut");
     check("coming back");
 
@@ -173,7 +173,7 @@ void WizardSteps::pictureSurvivesLeavingTheStep()
     click("NextBut");
     const QImage picture = harness::testSprite(12, 10);
     takeFromClipboard(picture);
-    QCOMPARE(wizard->spriteSize(2), 20);
+    QCOMPARE(wizard->model().spriteSize(1), 20);
     QCOMPARE(wizard->enemy().sprites[1], spriteOf(picture));
 
     auto* view = control<SpriteView>(wizard.get(), "Sprite");
@@ -183,7 +183,7 @@ void WizardSteps::pictureSurvivesLeavingTheStep()
     takeFromClipboard(harness::testSprite(40, 40));
 
     click("BackBut");
-    QCOMPARE(wizard->curStep(), 2);
+    QCOMPARE(wizard->currentPose(), 1);
     QCOMPARE(wizard->enemy().sprites[1], spriteOf(picture));
     QCOMPARE(view->sprite(), spriteOf(picture));
     QCOMPARE(control<QLabel>(wizard.get(), "SizeLbl")->text(), QStringLiteral("Size: 20"));
@@ -241,12 +241,12 @@ void WizardSteps::finish()
         if (k < 5)
             click("NextBut");
     }
-    QCOMPARE(wizard->curStep(), 5);
+    QCOMPARE(wizard->currentPose(), 4);
     QVERIFY(control<QPushButton>(wizard.get(), "FinishBut")->isEnabled());
 
     click("FinishBut");
     platform::setWarningBox({});
-    QCOMPARE(wizard->curStep(), shownStep);
+    QCOMPARE(wizard->currentPose(), shownStep - 1);
     QCOMPARE(warnings, refusal.isEmpty() ? QStringList{} : QStringList{QStringLiteral("Sprites|") + refusal});
     if (!opens) {
         QVERIFY(!harness::openWindow<SettingsWindow>());
@@ -295,7 +295,7 @@ void WizardSteps::newStartsOver()
 
     click("NewBut");
 
-    QCOMPARE(wizard->curStep(), 1);
+    QCOMPARE(wizard->currentPose(), 0);
     QCOMPARE(wizard->enemy(), palvorn::Enemy{});
     QVERIFY(control<SpriteView>(wizard.get(), "Sprite")->sprite().isEmpty());
     QCOMPARE(control<QLabel>(wizard.get(), "instruct")->text(), QStringLiteral("Select the bitmap for the normal sprite."));
@@ -312,22 +312,22 @@ void WizardSteps::newStartsOver()
     // buttons follow the step shown and its (empty) sprite.
     for (int step = 2; step <= 5; ++step) {
         click("NextBut");
-        QCOMPARE(wizard->curStep(), step);
+        QCOMPARE(wizard->currentPose(), step - 1);
         QVERIFY(back->isVisible() && back->isEnabled());
     }
     QVERIFY(control<QPushButton>(wizard.get(), "FinishBut")->isEnabled());
     click("BackBut");
-    QCOMPARE(wizard->curStep(), 4);
+    QCOMPARE(wizard->currentPose(), 3);
 
     // New is undone as one step, which shows step 1 again; an over-limit
     // sprite holds its own step only.
     click("UndoBut");
-    QCOMPARE(wizard->curStep(), 1);
-    QCOMPARE(wizard->spriteSize(3), palvorn::packedSize(stepThreePicture.width(), stepThreePicture.height()));
+    QCOMPARE(wizard->currentPose(), 0);
+    QCOMPARE(wizard->model().spriteSize(2), palvorn::packedSize(stepThreePicture.width(), stepThreePicture.height()));
     QVERIFY(next->isEnabled());
     click("NextBut");
     click("NextBut");
-    QCOMPARE(wizard->curStep(), 3);
+    QCOMPARE(wizard->currentPose(), 2);
     QCOMPARE(next->isEnabled(), !overLimit);
     QCOMPARE(back->isEnabled(), !overLimit);
 }
