@@ -1,0 +1,163 @@
+// "Character Settings": the enemy's name, item, hit points, money and seven
+// fighting values, edited in the worker's session as they are typed (the
+// core refuses what the desktop's fields refuse, and the field keeps its
+// text), and Create.
+
+import { warn } from './dialogs.mjs';
+import { tr, trf } from './i18n.mjs';
+
+const $ = (id) => document.getElementById(id);
+
+// The sliders in the window's order, by the names the desktop gives them;
+// the rest (caption, range) comes from the core.
+const kSliders = [
+  { field: 'highDefense', slider: 'UpDefSlider', caption: 'lblUpDef' },
+  { field: 'lowDefense', slider: 'LowDefSlider', caption: 'lblLowDef' },
+  { field: 'highAttack', slider: 'UpAtkSlider', caption: 'lblUpAtk' },
+  { field: 'lowAttack', slider: 'LowAtkSlider', caption: 'lblLowAtk' },
+  { field: 'specialAttack', slider: 'SpecAtkSlider', caption: 'lblSpecAtk' },
+  { field: 'attacks', slider: 'AtksSlider', caption: 'lblAtks' },
+  { field: 'blockChance', slider: 'BlksSlider', caption: 'lblBlks' },
+];
+const kTexts = [
+  { id: 'CharName', field: 'name' },
+  { id: 'cmbItem', field: 'itemText' },
+  { id: 'txtMinHP', field: 'minHP' },
+  { id: 'txtMaxHP', field: 'maxHP' },
+  { id: 'txtRobotMoney', field: 'money' },
+];
+
+export class Settings {
+  constructor(wizard) {
+    this.wizard = wizard;
+    this.nameEdited = false;
+  }
+
+  setUp(facts) {
+    const list = $('ItemList');
+    for (const item of facts.items)
+      list.append(new Option(item));
+    const { nameLength, hpDigits, moneyDigits } = facts.limits;
+    $('CharName').maxLength = nameLength;
+    $('txtMinHP').maxLength = hpDigits;
+    $('txtMaxHP').maxLength = hpDigits;
+    $('txtRobotMoney').maxLength = moneyDigits;
+    const sliders = $('Sliders');
+    for (const names of kSliders) {
+      const row = facts.limits.sliders.find((s) => s.field === names.field);
+      const line = document.createElement('div');
+      line.className = 'slider';
+      line.innerHTML = `<label id="${names.caption}" for="${names.slider}"></label>` +
+        `<input id="${names.slider}" type="range" step="1">`;
+      sliders.append(line);
+      Object.assign($(names.slider), { min: row.min, max: row.max });
+      $(names.slider).dataset.caption = tr(row.caption);
+    }
+    this.bind();
+  }
+
+  bind() {
+    // Each edit goes to the session whole; a refused edit puts the field's
+    // last text back, as the desktop's fields refuse a character.
+    for (const { id } of kTexts) {
+      const input = $(id);
+      input.addEventListener('input', async () => {
+        if (id === 'CharName')
+          this.nameEdited = true;
+        const reply = await this.wizard.core.change('setSettings', this.values());
+        if (reply.message)
+          input.value = this.shown[kTexts.find((t) => t.id === id).field];
+        this.wizard.show(reply.state);
+      });
+    }
+    for (const { slider } of kSliders) {
+      $(slider).addEventListener('input', async () => {
+        this.showSliderCaption(slider);
+        this.wizard.show((await this.wizard.core.change('setSettings', this.values())).state);
+      });
+    }
+    $('SettingsForm').addEventListener('submit', (e) => {
+      e.preventDefault();
+      this.create();
+    });
+    $('CancelBut').addEventListener('click', () => this.close());
+  }
+
+  // The settings as the fields hold them.
+  values() {
+    const values = {};
+    for (const { id, field } of kTexts)
+      values[field] = $(id).value;
+    for (const { field, slider } of kSliders)
+      values[field] = Number($(slider).value);
+    return values;
+  }
+
+  showSliderCaption(slider) {
+    const input = $(slider);
+    const caption = kSliders.find((s) => s.slider === slider).caption;
+    $(caption).textContent = `${input.dataset.caption}: ${input.value}`;
+  }
+
+  // Shows the session's settings and the notes the core words for them.
+  show(state) {
+    const settings = state.settings;
+    this.shown = settings;
+    for (const { id, field } of kTexts) {
+      if ($(id).value !== settings[field])
+        $(id).value = settings[field];
+    }
+    for (const { field, slider } of kSliders) {
+      $(slider).value = String(settings[field]);
+      this.showSliderCaption(slider);
+    }
+    const notes = state.notes ?? {};
+    const program = $('ProgramName');
+    program.textContent = notes.programName ?? '';
+    program.classList.toggle('warning', !!notes.programNameWarning);
+    $('MaxHPNote').textContent = notes.maxHP ?? '';
+    $('MaxHPNote').hidden = !notes.maxHP;
+    $('ItemNote').textContent = notes.item ?? '';
+    $('ItemNote').hidden = !notes.item;
+    // "willl" is the window's own first text, kept until the name is first
+    // edited, as the desktop keeps it.
+    $('Instruct').textContent = !this.nameEdited && notes.firstInstruction ? notes.firstInstruction
+      : notes.instruction ?? '';
+    $('EnemyFolder').textContent = this.folderText();
+  }
+
+  folderText() {
+    const sprites = this.wizard.sprites;
+    return sprites.folder ? trf('Enemies go to: %1', sprites.folder.name)
+      : tr('Enemies go to: your downloads');
+  }
+
+  open() {
+    const section = $('CharSettings');
+    const opening = section.hidden;
+    section.hidden = false;
+    if (opening)
+      this.nameEdited = false;
+    this.show(this.wizard.state);
+    section.scrollIntoView({ block: 'start', behavior: 'smooth' });
+    $('CharName').focus();
+  }
+
+  close() {
+    $('CharSettings').hidden = true;
+    this.wizard.sprites.close();
+  }
+
+  async create() {
+    const reply = await this.wizard.core.request('create');
+    this.wizard.show(reply.state);
+    if (reply.refusal) {
+      const { title, text, subject } = reply.refusal;
+      const field = subject?.field ? $(subject.field) : null;
+      await warn(title, text, subject?.kind === 'refused' || subject?.kind === undefined);
+      field?.focus();
+      return;
+    }
+    await this.wizard.sprites.showWritten(reply);
+  }
+}

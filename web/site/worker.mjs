@@ -1,0 +1,221 @@
+// The worker that hosts the core, so that the page never waits on it:
+// pictures are decoded here (the browser's decoders, drawn on an
+// OffscreenCanvas), the core converts, edits, checks and writes, and the
+// work in progress is kept in IndexedDB after every change.
+//
+// Protocol: the page posts {id, op, ...}; the worker answers {id, ok: true,
+// ...} or {id, ok: false, error} (an internal fault, not a user's message).
+// Answers that change the enemy carry `message` ("" when done, else what the
+// user is told, nothing changed) and the whole `state` to show.
+
+import createCore from './core.js';
+import { buildProgram } from './buildChain.mjs';
+import { pictureSize } from './picture-size.mjs';
+import { loadWork, saveWork } from './store.mjs';
+import { tr } from './i18n.mjs';
+
+let core = null;
+let session = null;
+let restoredMessage = '';
+
+// The operations of the session the page may call by name; each changes the
+// enemy and returns "" or the user's message.
+const kChanges = new Set([
+  'setMode', 'setThreshold', 'setScale', 'fit', 'useForAllPoses',
+  'penBegin', 'resize', 'trim', 'flipLeftRight', 'flipTopBottom', 'invert', 'shift', 'copyPose',
+  'setSettings',
+]);
+
+const ready = (async () => {
+  core = await createCore();
+  session = new core.Session();
+  try {
+    const kept = await loadWork();
+    if (kept && kept.length)
+      restoredMessage = session.restore(kept);
+  } catch (error) {
+    restoredMessage = String(error?.message ?? error);
+  }
+})();
+
+// Saving runs one at a time, the last state winning, a moment after the
+// last change, so that a pen stroke or a slider drag writes once.
+let saveTimer = 0;
+let saving = Promise.resolve();
+function keep(soon = true) {
+  clearTimeout(saveTimer);
+  const write = () => {
+    saving = saving.then(() => saveWork(session.serialise())).catch(() => {});
+    return saving;
+  };
+  if (!soon)
+    return write();
+  saveTimer = setTimeout(write, 200);
+  return saving;
+}
+
+function state() {
+  return session.state();
+}
+
+function changed(message) {
+  if (message === '' || message === undefined)
+    keep();
+  return { message: message ?? '', state: state() };
+}
+
+function facts() {
+  return {
+    limits: core.limits,
+    convertModes: core.convertModes,
+    items: core.items,
+    poseWords: core.poseWords,
+    battleFrames: session.battleFrames,
+    battleFrameMs: core.battleFrameMs,
+  };
+}
+
+// The user's message for a picture the page cannot take, in the desktop's words.
+function pictureRefusal(kind, name, width = 0, height = 0) {
+  const subject = name ? tr('The file "%1"').replace('%1', name) : tr('The picture');
+  const formats = tr(' Pictures can be BMP, PNG, GIF, JPEG or WebP files.');
+  if (kind === 'empty')
+    return name ? subject + tr(' is empty, not a picture.') + formats : tr('There is no picture to take.');
+  if (kind === 'not')
+    return name ? subject + tr(' is not a picture.') + formats : tr('There is no picture to take.');
+  if (kind === 'side')
+    return subject + (name ? tr(' holds a picture of ') : tr(' is ')) + `${width} x ${height}` +
+      tr(' pixels, larger than the limit of %1 x %1.').replaceAll('%1', core.limits.maxPictureSide);
+  return subject + tr(' is damaged or cut short.');
+}
+
+// Decodes a picture file's bytes into RGBA as the browser sees it: no colour
+// conversion, alpha not premultiplied, the orientation the file gives.
+// Returns {width, height, rgba, format} or {refusal}.
+async function decode(bytes, name, type) {
+  if (bytes.length === 0)
+    return { refusal: pictureRefusal('empty', name) };
+  const header = pictureSize(bytes);
+  if (!header)
+    return { refusal: pictureRefusal('not', name) };
+  const side = core.limits.maxPictureSide;
+  if (header.width > side || header.height > side)
+    return { refusal: pictureRefusal('side', name, header.width, header.height) };
+  let bitmap;
+  try {
+    bitmap = await createImageBitmap(new Blob([bytes], { type: type || `image/${header.format}` }), {
+      colorSpaceConversion: 'none', premultiplyAlpha: 'none', imageOrientation: 'from-image',
+    });
+  } catch {
+    return { refusal: pictureRefusal('damaged', name) };
+  }
+  const { width, height } = bitmap;
+  if (width > side || height > side) {
+    bitmap.close();
+    return { refusal: pictureRefusal('side', name, width, height) };
+  }
+  const canvas = new OffscreenCanvas(width, height);
+  const context = canvas.getContext('2d', { willReadFrequently: true, colorSpace: 'srgb' });
+  context.drawImage(bitmap, 0, 0);
+  bitmap.close();
+  const rgba = new Uint8Array(context.getImageData(0, 0, width, height).data.buffer);
+  return { width, height, rgba, format: header.format };
+}
+
+// Takes a picture into pose (or, with sheet, into all five poses); `what`
+// names the change, and the file in a refusal when `named`.
+async function take({ pose, bytes, what, named, type, sheet }) {
+  const picture = await decode(new Uint8Array(bytes), named ? what : '', type);
+  if (picture.refusal)
+    return { message: picture.refusal, state: state() };
+  const format = picture.format === 'jpeg' ? 'jpeg' : picture.format === 'webp' ? 'webp' : picture.format;
+  const message = sheet
+    ? session.takeSheet(picture.width, picture.height, picture.rgba, what, format)
+    : session.takePicture(pose, picture.width, picture.height, picture.rgba, what, format);
+  return changed(message);
+}
+
+async function create() {
+  const made = session.create();
+  if (made.refusal)
+    return { refusal: made.refusal, state: state() };
+  keep();
+  const program = await buildProgram(core, made.asm, made.programName);
+  return {
+    state: state(),
+    fileName: made.fileName,
+    asm: made.asm,
+    programName: made.programName,
+    program: program.bytes ?? null,
+    buildError: program.error ?? '',
+  };
+}
+
+const kOps = {
+  async start() {
+    return { facts: facts(), state: state(), restoredMessage };
+  },
+  async do({ method, args }) {
+    if (!kChanges.has(method))
+      throw new Error(`no such operation: ${method}`);
+    return changed(session[method](...args));
+  },
+  async penLine({ x, y }) {
+    session.penLine(x, y);
+    return { state: state() };
+  },
+  async penEnd() {
+    session.penEnd();
+    return changed('');
+  },
+  async undo() {
+    return changed(session.undo() ? '' : undefined);
+  },
+  async redo() {
+    return changed(session.redo() ? '' : undefined);
+  },
+  async startNew() {
+    session.startNew();
+    return changed('');
+  },
+  async finishCheck() {
+    return { refusal: session.finishCheck() };
+  },
+  take,
+  create,
+  async open({ bytes, name }) {
+    return changed(session.open(new Uint8Array(bytes), name));
+  },
+  async frame({ index }) {
+    return { frame: session.battleFrame(index) };
+  },
+  // The calculator screen as the wizard shows pose `pose` still: the frame,
+  // the outline of where it steps to, and what the screen cuts off.
+  async screen({ pose }) {
+    if (typeof session.screen === 'function') {
+      const screen = session.screen(pose);
+      return { frame: screen, note: screen.note ?? '' };
+    }
+    return { frame: session.battleFrame(0), note: '' };
+  },
+  async sheet() {
+    return { sheet: session.sheet() };
+  },
+  async flush() {
+    await keep(false);
+    return {};
+  },
+};
+
+self.onmessage = async ({ data }) => {
+  const { id, op } = data;
+  try {
+    await ready;
+    const handler = kOps[op];
+    if (!handler)
+      throw new Error(`no such operation: ${op}`);
+    self.postMessage({ id, ok: true, ...(await handler(data)) });
+  } catch (error) {
+    self.postMessage({ id, ok: false, error: String(error?.stack ?? error) });
+  }
+};
