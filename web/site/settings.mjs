@@ -8,16 +8,17 @@ import { tr, trf } from './i18n.mjs';
 
 const $ = (id) => document.getElementById(id);
 
-// The sliders in the window's order, by the names the desktop gives them;
-// the rest (caption, range) comes from the core.
+// The sliders in the window's order, by the names the desktop gives them
+// and the core's keys (the command line's option words); the rest (caption,
+// range) comes from the core.
 const kSliders = [
-  { field: 'highDefense', slider: 'UpDefSlider', caption: 'lblUpDef' },
-  { field: 'lowDefense', slider: 'LowDefSlider', caption: 'lblLowDef' },
-  { field: 'highAttack', slider: 'UpAtkSlider', caption: 'lblUpAtk' },
-  { field: 'lowAttack', slider: 'LowAtkSlider', caption: 'lblLowAtk' },
-  { field: 'specialAttack', slider: 'SpecAtkSlider', caption: 'lblSpecAtk' },
+  { field: 'high-defense', slider: 'UpDefSlider', caption: 'lblUpDef' },
+  { field: 'low-defense', slider: 'LowDefSlider', caption: 'lblLowDef' },
+  { field: 'high-attack', slider: 'UpAtkSlider', caption: 'lblUpAtk' },
+  { field: 'low-attack', slider: 'LowAtkSlider', caption: 'lblLowAtk' },
+  { field: 'special-attack', slider: 'SpecAtkSlider', caption: 'lblSpecAtk' },
   { field: 'attacks', slider: 'AtksSlider', caption: 'lblAtks' },
-  { field: 'blockChance', slider: 'BlksSlider', caption: 'lblBlks' },
+  { field: 'block-chance', slider: 'BlksSlider', caption: 'lblBlks' },
 ];
 const kTexts = [
   { id: 'CharName', field: 'name' },
@@ -44,13 +45,13 @@ export class Settings {
     $('txtRobotMoney').maxLength = moneyDigits;
     const sliders = $('Sliders');
     for (const names of kSliders) {
-      const row = facts.limits.sliders.find((s) => s.field === names.field);
+      const row = facts.limits.sliders.find((s) => s.key === names.field);
       const line = document.createElement('div');
       line.className = 'slider';
       line.innerHTML = `<label id="${names.caption}" for="${names.slider}"></label>` +
         `<input id="${names.slider}" type="range" step="1">`;
       sliders.append(line);
-      Object.assign($(names.slider), { min: row.min, max: row.max });
+      Object.assign($(names.slider), { min: row.minimum, max: row.maximum });
       $(names.slider).dataset.caption = tr(row.caption);
     }
     this.bind();
@@ -119,10 +120,11 @@ export class Settings {
     $('MaxHPNote').hidden = !notes.maxHP;
     $('ItemNote').textContent = notes.item ?? '';
     $('ItemNote').hidden = !notes.item;
-    // "willl" is the window's own first text, kept until the name is first
-    // edited, as the desktop keeps it.
-    $('Instruct').textContent = !this.nameEdited && notes.firstInstruction ? notes.firstInstruction
-      : notes.instruction ?? '';
+    // "willl" is the window's own first text, kept for the default name
+    // until the name is first edited, as the desktop keeps it.
+    $('Instruct').textContent = !this.nameEdited && settings.name === 'Robot'
+      ? tr('This program willl create the files Robot.8XP.')
+      : tr('This program will create the files ') + settings.name + tr('.8XP.');
     $('EnemyFolder').textContent = this.folderText();
   }
 

@@ -207,15 +207,24 @@ const kOps = {
   },
 };
 
-self.onmessage = async ({ data }) => {
+// One request at a time, in the order sent: a pen stroke's points, a
+// picture being decoded and the edits after it reach the session in order.
+let loadError = null;
+let queue = ready.catch((error) => {
+  loadError = error;
+});
+self.onmessage = ({ data }) => {
   const { id, op } = data;
-  try {
-    await ready;
-    const handler = kOps[op];
-    if (!handler)
-      throw new Error(`no such operation: ${op}`);
-    self.postMessage({ id, ok: true, ...(await handler(data)) });
-  } catch (error) {
-    self.postMessage({ id, ok: false, error: String(error?.stack ?? error) });
-  }
+  queue = queue.then(async () => {
+    try {
+      if (loadError)
+        throw loadError;
+      const handler = kOps[op];
+      if (!handler)
+        throw new Error(`no such operation: ${op}`);
+      self.postMessage({ id, ok: true, ...(await handler(data)) });
+    } catch (error) {
+      self.postMessage({ id, ok: false, error: String(error?.stack ?? error) });
+    }
+  });
 };

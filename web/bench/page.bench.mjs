@@ -1,0 +1,219 @@
+// The page's speed goals, each measured beside its yardstick in the same run,
+// in headless Chromium on localhost:
+//  - Ready: from navigation to a usable wizard (goal <= 1 s), beside a plain
+//    static page's load;
+//  - Never frozen: while a 4096 x 4096 PNG is taken, no main-thread task
+//    over 50 ms, beside the same picture decoded on the main thread;
+//  - Fit and Threshold on a kept 2000 x 2000 photo: the sprite on screen
+//    within 100 ms of the click, beside a plain copy of the same pixels to
+//    the worker and back;
+//  - Weight: everything the first visit loads, gzip (goal <= 450 KB), with
+//    the WebAssembly's share.
+//   node web/bench/page.bench.mjs [--runs N]
+
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { gzipSync } from 'node:zlib';
+
+import { serve } from '../serve.mjs';
+import { greyPhoto, pngOf } from '../test/page/fixtures.mjs';
+import { openPage, startBrowser, startSite } from '../test/page/harness.mjs';
+
+const runs = Number(process.argv[process.argv.indexOf('--runs') + 1]) || 5;
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const ms = (value) => `${value.toFixed(1)} ms`;
+const results = [];
+function report(name, value, goal, yardstick) {
+  const line = `${name.padEnd(34)} ${value.padStart(12)}   goal ${goal.padEnd(10)} yardstick: ${yardstick}`;
+  results.push(line);
+  console.log(line);
+}
+
+// A plain static page beside the site: one HTML file, one style sheet.
+function plainSite() {
+  const folder = mkdtempSync(join(tmpdir(), 'palvorn-plain-'));
+  writeFileSync(join(folder, 'index.html'),
+    '<!DOCTYPE html><html><head><link rel="stylesheet" href="s.css"></head><body><p id="p">Plain</p></body></html>');
+  writeFileSync(join(folder, 's.css'), 'body { font-family: sans-serif; }');
+  return folder;
+}
+
+async function ready(site) {
+  const plainFolder = plainSite();
+  const plain = await serve({ root: plainFolder, port: 0 });
+  const plainUrl = `http://127.0.0.1:${plain.address().port}/`;
+  const first = [];
+  const again = [];
+  const plainTimes = [];
+  for (let run = 0; run < runs; ++run) {
+    const browser = await startBrowser();
+    try {
+      const page = browser.context.pages()[0] ?? await browser.context.newPage();
+      let start = performance.now();
+      await page.goto(plainUrl, { waitUntil: 'load' });
+      plainTimes.push(performance.now() - start);
+      start = performance.now();
+      await page.goto(site.url);
+      await page.waitForSelector('body[data-ready="true"]');
+      first.push(performance.now() - start);
+      start = performance.now();
+      await page.reload();
+      await page.waitForSelector('body[data-ready="true"]');
+      again.push(performance.now() - start);
+    } finally {
+      await browser.close();
+    }
+  }
+  plain.close();
+  rmSync(plainFolder, { recursive: true, force: true });
+  report('Ready, first visit (median)', ms(median(first)), '<= 1000 ms', `plain static page ${ms(median(plainTimes))}`);
+  report('Ready, next visit (median)', ms(median(again)), '<= 1000 ms', `plain static page ${ms(median(plainTimes))}`);
+}
+
+// The longest main-thread tasks while work runs: {longest, count} of tasks
+// over 50 ms that the browser reports ('longtask').
+async function watchLongTasks(page, work) {
+  await page.evaluate(() => {
+    globalThis.longTasks = [];
+    globalThis.longTaskObserver = new PerformanceObserver((list) => {
+      for (const entry of list.getEntries())
+        globalThis.longTasks.push(entry.duration);
+    });
+    globalThis.longTaskObserver.observe({ type: 'longtask' });
+  });
+  await work();
+  await page.waitForTimeout(100);
+  return page.evaluate(() => {
+    globalThis.longTaskObserver.disconnect();
+    return { longest: Math.max(0, ...globalThis.longTasks), count: globalThis.longTasks.length };
+  });
+}
+
+// The pictures come from routes, which a service worker would bypass.
+const kNoServiceWorker = { serviceWorkers: 'block' };
+
+async function neverFrozen(site, big) {
+  const browser = await startBrowser(kNoServiceWorker);
+  try {
+    const page = await openPage(browser.context, site.url);
+    await page.route('**/bench-big.png', (route) => route.fulfill({ body: big, contentType: 'image/png' }));
+    await page.evaluate(async () => {
+      globalThis.bigPicture = new Uint8Array(await (await fetch('bench-big.png')).arrayBuffer());
+    });
+    let takeTime = 0;
+    const taking = await watchLongTasks(page, async () => {
+      const start = performance.now();
+      await page.evaluate(async () => {
+        const file = new File([globalThis.bigPicture], 'big.png', { type: 'image/png' });
+        await globalThis.palvorn.takeFile(file, 'big.png', true);
+      });
+      takeTime = performance.now() - start;
+    });
+    const onMain = await watchLongTasks(page, () => page.evaluate(async () => {
+      const bitmap = await createImageBitmap(new Blob([globalThis.bigPicture]), { premultiplyAlpha: 'none' });
+      const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+      const context = canvas.getContext('2d', { willReadFrequently: true });
+      context.drawImage(bitmap, 0, 0);
+      context.getImageData(0, 0, bitmap.width, bitmap.height);
+    }));
+    report('Never frozen: 4096x4096 PNG taken', `${taking.longest.toFixed(0)} ms`, '<= 50 ms',
+      `${taking.count} long tasks, taken in ${ms(takeTime)}; decoded on the main thread: ` +
+      `longest task ${onMain.longest.toFixed(0)} ms`);
+  } finally {
+    await browser.close();
+  }
+}
+
+// Time from a click (or a slider's change) to the sprite redrawn on screen.
+async function clickToSprite(page, act) {
+  return page.evaluate(async (action) => {
+    const canvas = document.getElementById('Sprite');
+    const before = canvas.toDataURL();
+    const start = performance.now();
+    if (action === 'fit')
+      document.getElementById('FitBut').click();
+    else {
+      const slider = document.getElementById('ThresholdSlider');
+      slider.value = String(Number(slider.value) === 40 ? 60 : 40);
+      slider.dispatchEvent(new Event('change', { bubbles: true }));
+    }
+    for (;;) {
+      await new Promise((done) => requestAnimationFrame(done));
+      if (canvas.toDataURL() !== before)
+        return performance.now() - start;
+      if (performance.now() - start > 10000)
+        return Infinity;
+    }
+  }, act);
+}
+
+async function fitAndThreshold(site, photo) {
+  const browser = await startBrowser(kNoServiceWorker);
+  try {
+    const page = await openPage(browser.context, site.url);
+    await page.route('**/bench-photo.png', (route) => route.fulfill({ body: photo, contentType: 'image/png' }));
+    await page.evaluate(async () => {
+      const bytes = await (await fetch('bench-photo.png')).arrayBuffer();
+      await globalThis.palvorn.takeFile(new File([bytes], 'photo.png', { type: 'image/png' }), 'photo.png', true);
+    });
+    const fit = await clickToSprite(page, 'fit');
+    const thresholds = [];
+    for (let run = 0; run < runs; ++run)
+      thresholds.push(await clickToSprite(page, 'threshold'));
+    const copies = [];
+    for (let run = 0; run < runs; ++run) {
+      copies.push(await page.evaluate(async () => {
+        const pixels = new Uint8Array(2000 * 2000 * 4);
+        const start = performance.now();
+        await globalThis.palvorn.core.request('flush', { pixels });
+        return performance.now() - start;
+      }));
+    }
+    const copy = `2000x2000 RGBA to the worker and back ${ms(median(copies))}`;
+    report('Fit on a 2000x2000 photo', ms(fit), '<= 100 ms', copy);
+    report('Threshold on it (median)', ms(median(thresholds)), '<= 100 ms', copy);
+  } finally {
+    await browser.close();
+  }
+}
+
+async function weight(site) {
+  const browser = await startBrowser();
+  try {
+    const page = browser.context.pages()[0] ?? await browser.context.newPage();
+    const loaded = [];
+    page.on('response', async (response) => {
+      try {
+        loaded.push({ url: response.url(), body: await response.body() });
+      } catch { /* a redirect has no body */ }
+    });
+    await page.goto(site.url);
+    await page.waitForSelector('body[data-ready="true"]');
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.waitForTimeout(500);
+    const byName = new Map();
+    for (const { url, body } of loaded)
+      byName.set(new URL(url).pathname, gzipSync(body, { level: 9 }).length);
+    const total = [...byName.values()].reduce((a, b) => a + b, 0);
+    const wasm = [...byName].filter(([name]) => name.endsWith('.wasm')).reduce((a, [, size]) => a + size, 0);
+    const list = [...byName].sort((a, b) => b[1] - a[1]).map(([name, size]) =>
+      `${name.split('/').pop()} ${(size / 1024).toFixed(1)}`).join(', ');
+    report('Weight of the first visit, gzip', `${(total / 1024).toFixed(1)} KB`, '<= 450 KB',
+      `WebAssembly ${(wasm / 1024).toFixed(1)} KB of it; by file (KB): ${list}`);
+  } finally {
+    await browser.close();
+  }
+}
+
+const site = await startSite();
+try {
+  console.log(`page benchmarks, ${runs} runs each where repeated`);
+  await ready(site);
+  const big = pngOf(4096, 4096, (x, y) => ((x ^ y) & 64 ? [0, 0, 0, 255] : [255, 255, 255, 255]));
+  await neverFrozen(site, big);
+  await fitAndThreshold(site, greyPhoto(2000, 2000));
+  await weight(site);
+} finally {
+  site.server.close();
+}
