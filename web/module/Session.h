@@ -17,6 +17,10 @@
 
 namespace web {
 
+// The files the page makes are downloaded onto any system: names are held
+// to what every system's file names take, as the Windows build does.
+inline constexpr bool kFileNamesEverywhere = true;
+
 // Where the page's files come from, for the picture rule: a JPEG or WebP
 // starts at Threshold, as on the desktop.
 enum class PictureFormat { Lossless, Jpeg, Webp };
@@ -43,10 +47,6 @@ public:
     // rgba of another length.
     std::string takePicture(int pose, int width, int height, const std::uint8_t* rgba, std::size_t length,
                             const std::string& fileName, PictureFormat format);
-    // Five poses at once from one sheet picture (the sheet rule), one step
-    // "NAME into the five poses"; refused when the picture is not a sheet.
-    std::string takeSheet(int width, int height, const std::uint8_t* rgba, std::size_t length,
-                          const std::string& fileName, PictureFormat format);
 
     // The pose's conversion (mode 0..4 in the desktop's list order),
     // threshold and scale; each a step named as the desktop names it. No
@@ -102,9 +102,10 @@ public:
     // become the document's saved enemy.
     Created create();
 
-    // An enemy file's text read as Open reads it, one step "Open NAME";
-    // refused with the reader's message naming the line.
-    std::string open(const std::string& text, const std::string& fileName);
+    // An enemy file's bytes read as Open reads them, one step "Open NAME";
+    // refused with Open's message naming the file and the reader's naming
+    // the line. More than the reader's bound is refused, not copied.
+    std::string open(const std::string& bytes, const std::string& fileName);
 
     // The whole work in progress (document, kept pictures included) as bytes,
     // and back; restore refuses bytes it did not write, changing nothing.
