@@ -1,0 +1,94 @@
+// The Slime enemy made in the module: its NAME.asm byte for byte the golden
+// file, its NAME.8XP the Linux build chain's, and the work in progress kept
+// and restored whole.
+
+import assert from 'node:assert/strict';
+import { copyFileSync, readFileSync } from 'node:fs';
+import path from 'node:path';
+import { test } from 'node:test';
+
+import { linuxBuild, loadCore, makeProgram, rgbaFromRows, root, tempFolder } from './support.mjs';
+
+const golden = readFileSync(path.join(root, 'tests/core/data/Slime.asm'));
+
+// tests/common/SlimePictures.h and the command line tests' values.
+export const slimePictures = [
+  ['..XXXX..', 'XXXXXXXX', 'X......X'],
+  ['XXXX....', '....XXXX'],
+  ['......XX', 'XX......'],
+  ['XXXXXXXX', '........'],
+  ['.X.X.X.X', 'X.X.X.X.'],
+];
+export const slimeSettings = {
+  name: 'Slime', minHP: '20', maxHP: '65', money: '15', itemText: 'heal LEAF',
+  'high-defense': 5, 'low-defense': 4, 'high-attack': 6, 'low-attack': 3,
+  'special-attack': 7, 'block-chance': 3, attacks: 5,
+};
+
+export function makeSlime(core) {
+  const s = new core.Session();
+  slimePictures.forEach((rows, pose) => {
+    const { width, height, rgba } = rgbaFromRows(rows);
+    assert.equal(s.takePicture(pose, width, height, rgba, `slime${pose}.png`, 'png'), '');
+  });
+  assert.equal(s.setSettings(slimeSettings), '');
+  return s;
+}
+
+test('Slime: NAME.asm byte for byte the golden file, NAME.8XP the Linux chain\'s', async (t) => {
+  const core = await loadCore();
+  const s = makeSlime(core);
+  const created = s.create();
+  assert.equal(created.refusal, null);
+  assert.equal(created.fileName, 'Slime.asm');
+  assert.equal(created.programName, 'SLIME');
+  assert.deepEqual(Buffer.from(created.asm), golden);
+
+  const folder = tempFolder(t);
+  copyFileSync(path.join(root, 'tests/core/data/Slime.asm'), path.join(folder, 'Slime.asm'));
+  const linux = linuxBuild(folder, 'Slime');
+  const web = await makeProgram(core, created.asm, 'Slime');
+  assert.equal(web.error, undefined, web.log);
+  assert.deepEqual(Buffer.from(web.bytes), linux);
+
+  const state = s.state();
+  assert.equal(state.unsaved, false, 'Create keeps the written enemy as saved');
+  assert.deepEqual(Array.from(state.poses[0].packed), [0x3c, 0xff, 0x81]);
+  assert.equal(state.poses[0].bytesText, '3 bytes');
+  s.delete();
+});
+
+test('Slime: opened from its file, it is written back identically', async () => {
+  const core = await loadCore();
+  const s = new core.Session();
+  assert.equal(s.open(golden, 'Slime.asm'), '');
+  assert.equal(s.state().undoName, 'Open Slime.asm');
+  assert.deepEqual(Buffer.from(s.create().asm), golden);
+  s.delete();
+});
+
+test('the work in progress comes back whole after a reload, kept pictures included', async () => {
+  const core = await loadCore();
+  const s = makeSlime(core);
+  // A grey picture, so the kept picture matters: a new threshold converts it again.
+  const grey = new Uint8Array(20 * 10 * 4);
+  for (let i = 0; i < 200; ++i) grey.set([i, i, i, 255], i * 4);
+  assert.equal(s.takePicture(3, 20, 10, grey, 'grey.png', 'png'), '');
+  const saved = s.serialise();
+
+  const reloaded = new (await loadCore()).Session();
+  assert.equal(reloaded.restore(saved), '');
+  const before = s.state();
+  const after = reloaded.state();
+  for (const key of ['poses', 'settings', 'unsaved', 'fileName']) assert.deepEqual(after[key], before[key], key);
+  assert.equal(reloaded.setThreshold(3, 80), '');
+  assert.equal(s.setThreshold(3, 80), '');
+  assert.deepEqual(reloaded.pose(3), s.pose(3));
+
+  const damaged = saved.slice(0, saved.length - 3);
+  const message = reloaded.restore(damaged);
+  assert.match(message, /could not be restored: the saved work is cut short/);
+  assert.deepEqual(reloaded.pose(3), s.pose(3), 'a refused restore changes nothing');
+  s.delete();
+  reloaded.delete();
+});
