@@ -66,41 +66,55 @@ function changed(message) {
 
 function facts() {
   return {
-    limits: core.limits,
-    convertModes: core.convertModes,
-    items: core.items,
-    poseWords: core.poseWords,
+    limits: core.limits(),
+    convertModes: core.convertModes(),
+    items: core.items(),
+    poseWords: core.poseWords(),
     battleFrames: session.battleFrames,
     battleFrameMs: core.battleFrameMs,
   };
 }
 
-// The user's message for a picture the page cannot take, in the desktop's words.
-function pictureRefusal(kind, name, width = 0, height = 0) {
+// The user's message for a file the browser cannot take as a picture, in
+// the desktop's words.
+function pictureRefusal(kind, name) {
   const subject = name ? tr('The file "%1"').replace('%1', name) : tr('The picture');
   const formats = tr(' Pictures can be BMP, PNG, GIF, JPEG or WebP files.');
+  if (!name && kind !== 'damaged')
+    return tr('There is no picture to take.');
   if (kind === 'empty')
-    return name ? subject + tr(' is empty, not a picture.') + formats : tr('There is no picture to take.');
+    return subject + tr(' is empty, not a picture.') + formats;
   if (kind === 'not')
-    return name ? subject + tr(' is not a picture.') + formats : tr('There is no picture to take.');
-  if (kind === 'side')
-    return subject + (name ? tr(' holds a picture of ') : tr(' is ')) + `${width} x ${height}` +
-      tr(' pixels, larger than the limit of %1 x %1.').replaceAll('%1', core.limits.maxPictureSide);
+    return subject + tr(' is not a picture.') + formats;
   return subject + tr(' is damaged or cut short.');
 }
 
+// The core's refusal of a width x height picture by its bound, or "" when
+// it is within it. Asked with no pixels, the core refuses a picture within
+// its bound as cut short, and one beyond it with its own message; neither
+// changes anything.
+function boundRefusal(pose, width, height, name, format) {
+  const none = new Uint8Array(0);
+  const refusal = session.takePicture(pose, width, height, none, name, format);
+  return refusal === session.takePicture(pose, 1, 1, none, name, format) ? '' : refusal;
+}
+
 // Decodes a picture file's bytes into RGBA as the browser sees it: no colour
-// conversion, alpha not premultiplied, the orientation the file gives.
+// conversion, alpha not premultiplied, the orientation the file gives; the
+// size its header declares is checked against the core's bound first, so
+// that nothing is allocated for a picture too large.
 // Returns {width, height, rgba, format} or {refusal}.
-async function decode(bytes, name, type) {
+async function decode(pose, bytes, name, type) {
   if (bytes.length === 0)
     return { refusal: pictureRefusal('empty', name) };
   const header = pictureSize(bytes);
   if (!header)
     return { refusal: pictureRefusal('not', name) };
-  const side = core.limits.maxPictureSide;
-  if (header.width > side || header.height > side)
-    return { refusal: pictureRefusal('side', name, header.width, header.height) };
+  if (header.width > 0 && header.height > 0) {
+    const refusal = boundRefusal(pose, header.width, header.height, name, header.format);
+    if (refusal)
+      return { refusal };
+  }
   let bitmap;
   try {
     bitmap = await createImageBitmap(new Blob([bytes], { type: type || `image/${header.format}` }), {
@@ -110,9 +124,10 @@ async function decode(bytes, name, type) {
     return { refusal: pictureRefusal('damaged', name) };
   }
   const { width, height } = bitmap;
-  if (width > side || height > side) {
+  const refusal = boundRefusal(pose, width, height, name, header.format);
+  if (refusal) {
     bitmap.close();
-    return { refusal: pictureRefusal('side', name, width, height) };
+    return { refusal };
   }
   const canvas = new OffscreenCanvas(width, height);
   const context = canvas.getContext('2d', { willReadFrequently: true, colorSpace: 'srgb' });
@@ -125,11 +140,11 @@ async function decode(bytes, name, type) {
 // Takes a picture into pose (or, with sheet, into all five poses); `what`
 // names the change, and the file in a refusal when `named`.
 async function take({ pose, bytes, what, named, type, sheet }) {
-  const picture = await decode(new Uint8Array(bytes), named ? what : '', type);
+  const picture = await decode(pose ?? 0, new Uint8Array(bytes), named ? what : '', type);
   if (picture.refusal)
     return { message: picture.refusal, state: state() };
-  const format = picture.format === 'jpeg' ? 'jpeg' : picture.format === 'webp' ? 'webp' : picture.format;
-  const message = sheet
+  const format = picture.format;
+  const message = sheet && session.takeSheet
     ? session.takeSheet(picture.width, picture.height, picture.rgba, what, format)
     : session.takePicture(pose, picture.width, picture.height, picture.rgba, what, format);
   return changed(message);
@@ -140,7 +155,7 @@ async function create() {
   if (made.refusal)
     return { refusal: made.refusal, state: state() };
   keep();
-  const program = await buildProgram(core, made.asm, made.programName);
+  const program = await buildProgram(core, made.asm, session.state().settings.name);
   return {
     state: state(),
     fileName: made.fileName,
