@@ -101,7 +101,7 @@ export function nativeCli(args, options = {}) {
   const program = join(kBin, 'palvorn-enemy-creator');
   if (!existsSync(program))
     throw new Error(`${program} is missing: build the desktop program (./scripts/setup.sh program) or set PALVORN_BIN`);
-  return execFileSync(program, args, { encoding: 'utf8', ...options });
+  return execFileSync(program, args, { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'], ...options });
 }
 
 // The normal sprite the desktop makes of a picture file, as rows: the
