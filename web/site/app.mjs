@@ -160,7 +160,6 @@ class Wizard {
       thumb.setAttribute('aria-pressed', String(i === this.pose));
       thumb.querySelector('.bytes').textContent = pose.width ? pose.bytesText : tr('missing');
       thumb.classList.toggle('warning', !!pose.overLimit);
-      this.editor.drawThumb(thumb.querySelector('canvas'), pose);
     });
   }
 

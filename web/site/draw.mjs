@@ -43,36 +43,37 @@ function gridColour(c) {
   return c.map((v) => v + Math.trunc((128 - v) / 6));
 }
 
-// Draws a sprite {width, height, packed, marked} into canvas at scale
-// (scaleFor), resizing the canvas to fit it; with grid, a faint line at the
-// top and left of each pixel from kGridZoom on. When shrinking, a shown
-// pixel takes the darkest of its block: set, then marked, then clear.
-export function drawSprite(canvas, sprite, scale, grid = false) {
+// The image of a sprite {width, height, packed, marked} at scale
+// (scaleFor): set pixels black, clear white, marked ones orange (without
+// marks when `marks` is false); with grid, a faint line at the top and left
+// of each pixel from kGridZoom on. When shrinking, a shown pixel takes the
+// darkest of its block: set, then marked, then clear. Null for an empty
+// sprite. Works in a worker.
+export function renderSprite(sprite, scale, grid = false, marks = true) {
   const { width, height, packed } = sprite;
-  const marked = sprite.marked && sprite.marked.length ? sprite.marked : null;
-  if (!width || !height) {
-    canvas.width = 0;
-    canvas.height = 0;
-    return;
-  }
+  const marked = marks && sprite.marked && sprite.marked.length ? sprite.marked : null;
+  if (!width || !height)
+    return null;
   const { up, down } = scale;
   const outWidth = down > 1 ? Math.ceil(width / down) : width * up;
   const outHeight = down > 1 ? Math.ceil(height / down) : height * up;
-  canvas.width = outWidth;
-  canvas.height = outHeight;
-  const context = canvas.getContext('2d');
-  const image = context.createImageData(outWidth, outHeight);
+  const image = new ImageData(outWidth, outHeight);
   const data = image.data;
+  const stride = (width + 7) >> 3;
   const colourAt = (x, y) => {
     if (down === 1)
       return packedPixel(packed, width, x, y) ? kColours.set
         : marked && packedPixel(marked, width, x, y) ? kColours.marked : kColours.clear;
     let best = kColours.clear;
+    const x0 = x * down;
+    const x1 = Math.min(width, x0 + down);
     for (let sy = y * down; sy < Math.min(height, (y + 1) * down); ++sy) {
-      for (let sx = x * down; sx < Math.min(width, (x + 1) * down); ++sx) {
-        if (packedPixel(packed, width, sx, sy))
+      const row = sy * stride;
+      for (let sx = x0; sx < x1; ++sx) {
+        const bit = 0x80 >> (sx & 7);
+        if (packed[row + (sx >> 3)] & bit)
           return kColours.set;
-        if (marked && packedPixel(marked, width, sx, sy))
+        if (marked && marked[row + (sx >> 3)] & bit)
           best = kColours.marked;
       }
     }
@@ -88,7 +89,7 @@ export function drawSprite(canvas, sprite, scale, grid = false) {
       for (let dy = 0; dy < up; ++dy) {
         let o = ((y * up + dy) * outWidth + x * up) * 4;
         for (let dx = 0; dx < up; ++dx, o += 4) {
-          const c = dy === 0 || dx === 0 ? faint : colour;
+          const c = lines && (dy === 0 || dx === 0) ? faint : colour;
           data[o] = c[0];
           data[o + 1] = c[1];
           data[o + 2] = c[2];
@@ -97,7 +98,34 @@ export function drawSprite(canvas, sprite, scale, grid = false) {
       }
     }
   }
-  context.putImageData(image, 0, 0);
+  return image;
+}
+
+// A boxWidth × boxHeight image in the box colour with the sprite at
+// `scale` centred in it (left/top take the odd pixel).
+export function renderInBox(sprite, scale, boxWidth, boxHeight, marks = true) {
+  const box = new ImageData(boxWidth, boxHeight);
+  for (let o = 0; o < box.data.length; o += 4)
+    box.data.set([...kColours.box, 255], o);
+  const picture = renderSprite(sprite, scale, false, marks);
+  if (!picture)
+    return box;
+  const left = (boxWidth - picture.width) >> 1;
+  const top = (boxHeight - picture.height) >> 1;
+  for (let y = 0; y < Math.min(picture.height, boxHeight); ++y) {
+    const from = y * picture.width * 4;
+    const width = Math.min(picture.width, boxWidth);
+    box.data.set(picture.data.subarray(from, from + width * 4), ((top + y) * boxWidth + left) * 4);
+  }
+  return box;
+}
+
+// Shows an image (or nothing) in a canvas, sized to it.
+export function showImage(canvas, image) {
+  canvas.width = image ? image.width : 0;
+  canvas.height = image ? image.height : 0;
+  if (image)
+    canvas.getContext('2d').putImageData(image, 0, 0);
 }
 
 // Draws a 96 × 64 screen {width, height, packed} at zoom: the screen's

@@ -3,7 +3,7 @@
 // sketch, copying another pose in and saving the sprite as a picture.
 // Every edit is a change in the worker's session; what it shows comes back.
 
-import { drawScreen, drawSprite, scaleFor, scaleText } from './draw.mjs';
+import { drawScreen, scaleText, showImage } from './draw.mjs';
 import { tr, trf } from './i18n.mjs';
 
 const $ = (id) => document.getElementById(id);
@@ -195,13 +195,23 @@ export class Editor {
     this.showCopyChoices();
   }
 
-  drawSprite() {
+  // The sprite and the thumbnails, drawn by the worker for the box's size
+  // now; an answer overtaken by a newer request is dropped.
+  async drawSprite() {
     const state = this.current;
     if (!state)
       return;
     const frame = $('SpriteFrame');
-    this.scale = scaleFor(state.width, state.height, frame.clientWidth - 8, frame.clientHeight - 8);
-    drawSprite($('Sprite'), state, this.scale, true);
+    const asked = (this.asked = (this.asked ?? 0) + 1);
+    const pose = this.pose;
+    const views = await this.core.request('views', {
+      pose, boxWidth: Math.max(1, frame.clientWidth - 8), boxHeight: Math.max(1, frame.clientHeight - 8),
+    });
+    if (asked !== this.asked)
+      return;
+    this.scale = views.scale;
+    showImage($('Sprite'), views.sprite);
+    views.thumbs.forEach((image, i) => $(`StepThumb${i}`).querySelector('canvas').getContext('2d').putImageData(image, 0, 0));
     this.showNote(state);
   }
 
@@ -299,25 +309,12 @@ export class Editor {
     select.disabled = !any;
   }
 
-  drawThumb(canvas, pose) {
-    const scale = scaleFor(pose.width, pose.height, 48, 36);
-    const sprite = document.createElement('canvas');
-    drawSprite(sprite, pose, scale);
-    const context = canvas.getContext('2d');
-    context.fillStyle = 'rgb(212,212,212)';
-    context.fillRect(0, 0, canvas.width, canvas.height);
-    if (sprite.width)
-      context.drawImage(sprite, (canvas.width - sprite.width) >> 1, (canvas.height - sprite.height) >> 1);
-  }
-
   // The sprite as a black and white PNG, downloaded as POSE.png.
   async savePicture() {
     const state = this.wizard.poseState(this.pose);
     if (!state.width)
       return;
-    const canvas = document.createElement('canvas');
-    drawSprite(canvas, { ...state, marked: null }, { up: 1, down: 1 });
-    const blob = await new Promise((done) => canvas.toBlob(done, 'image/png'));
+    const { blob } = await this.core.request('picture', { what: 'pose', pose: this.pose });
     const name = this.wizard.facts.poseWords[this.pose].replaceAll(' ', '-') + '.png';
     this.wizard.sprites.download(name, blob);
   }

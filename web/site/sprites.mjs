@@ -4,11 +4,10 @@
 // "Export..." gives the poses out as one sheet or the calculator screen.
 
 import { warn } from './dialogs.mjs';
-import { drawScreen, drawSprite, scaleFor } from './draw.mjs';
+
 import { tr, trf } from './i18n.mjs';
 
 const $ = (id) => document.getElementById(id);
-const kCopyBox = { width: 96, height: 72 };
 
 export class SpritesPanel {
   constructor(wizard) {
@@ -40,17 +39,9 @@ export class SpritesPanel {
     this.written = made;
     const poses = made.state.poses;
     const words = this.wizard.facts.poseWords;
-    const width = Math.max(...poses.map((p) => p.width));
-    const height = Math.max(...poses.map((p) => p.height));
-    const scale = scaleFor(width, height, kCopyBox.width, kCopyBox.height);
+    const { images } = await this.wizard.core.request('copies');
     poses.forEach((pose, i) => {
-      const canvas = $(`CopySprite${i + 1}`);
-      const sprite = document.createElement('canvas');
-      drawSprite(sprite, { ...pose, marked: null }, scale);
-      const context = canvas.getContext('2d');
-      context.clearRect(0, 0, canvas.width, canvas.height);
-      if (sprite.width)
-        context.drawImage(sprite, (canvas.width - sprite.width) >> 1, (canvas.height - sprite.height) >> 1);
+      $(`CopySprite${i + 1}`).getContext('2d').putImageData(images[i], 0, 0);
       $(`CopyCaption${i + 1}`).textContent = `${words[i]} (${pose.bytesText})`;
     });
     $('PicMatrix').hidden = false;
@@ -120,20 +111,13 @@ export class SpritesPanel {
   async exportWritten() {
     const kind = $('ExportKind').value;
     const name = this.wizard.state.settings.name || 'enemy';
-    const canvas = document.createElement('canvas');
-    if (kind === 'screen') {
-      const { frame } = await this.wizard.core.request('screen', { pose: 0 });
-      drawScreen(canvas, frame, Number($('ExportScale').value) || 1,
-        frame.outline ? { packed: frame.outline, colour: [160, 170, 126] } : null);
-    } else {
-      const { sheet } = await this.wizard.core.request('sheet');
-      if (sheet.error) {
-        warn(tr('Export'), sheet.error);
-        return;
-      }
-      drawSprite(canvas, sheet, { up: 1, down: 1 });
+    const { blob, error } = await this.wizard.core.request('picture', {
+      what: kind, zoom: Number($('ExportScale').value) || 1,
+    });
+    if (error) {
+      warn(tr('Export'), error);
+      return;
     }
-    const blob = await new Promise((done) => canvas.toBlob(done, 'image/png'));
     this.download(`${name}${kind === 'screen' ? '-screen' : ''}.png`, blob);
   }
 

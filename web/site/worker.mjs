@@ -10,6 +10,7 @@
 
 import createCore from './core.js';
 import { buildProgram } from './buildChain.mjs';
+import { renderInBox, renderSprite, scaleFor, drawScreen } from './draw.mjs';
 import { pictureSize } from './picture-size.mjs';
 import { loadWork, saveWork } from './store.mjs';
 import { tr } from './i18n.mjs';
@@ -38,8 +39,11 @@ const ready = (async () => {
   }
 })();
 
-// Saving runs one at a time, the last state winning, a moment after the
-// last change, so that a pen stroke or a slider drag writes once.
+// Saving runs one at a time, the last state winning, once changes have
+// paused for a while: writing the work out costs the core time on a large
+// picture, and edits in a row write once. The page asks for it at once
+// when it is hidden or closed.
+const kSavePause = 1500;  // ms
 let saveTimer = 0;
 let saving = Promise.resolve();
 function keep(soon = true) {
@@ -50,12 +54,70 @@ function keep(soon = true) {
   };
   if (!soon)
     return write();
-  saveTimer = setTimeout(write, 200);
+  saveTimer = setTimeout(write, kSavePause);
   return saving;
 }
 
+// The session's state as last read: read once a change, since reading it
+// costs the core time on a large picture.
+let current = null;
 function state() {
-  return session.state();
+  current = session.state();
+  return current;
+}
+
+// Images for the page, drawn here so that a large sprite never holds up the
+// page: the current pose scaled into its box, and the five thumbnails.
+const kThumb = { width: 48, height: 36 };
+const kCopy = { width: 96, height: 72 };
+const buffers = (images) => images.filter(Boolean).map((image) => image.data.buffer);
+
+function views({ pose, boxWidth, boxHeight }) {
+  const poses = (current ?? state()).poses;
+  const shown = poses[pose];
+  const scale = scaleFor(shown.width, shown.height, boxWidth, boxHeight);
+  const sprite = renderSprite(shown, scale, true);
+  const thumbs = poses.map((p) => renderInBox(p, scaleFor(p.width, p.height, kThumb.width, kThumb.height),
+    kThumb.width, kThumb.height));
+  return { answer: { scale, sprite, thumbs }, transfer: buffers([sprite, ...thumbs]) };
+}
+
+// The five poses as written, all at the one scale at which the widest and
+// the tallest fit the box, so that a larger pose never looks smaller.
+function copies() {
+  const poses = (current ?? state()).poses;
+  const scale = scaleFor(Math.max(...poses.map((p) => p.width)), Math.max(...poses.map((p) => p.height)),
+    kCopy.width, kCopy.height);
+  const images = poses.map((p) => renderInBox(p, scale, kCopy.width, kCopy.height, false));
+  return { answer: { images }, transfer: buffers(images) };
+}
+
+// A PNG of the pose's sprite, the sheet of the five, or the calculator
+// screen at zoom: {blob} or {error}.
+async function picture({ what, pose, zoom }) {
+  const canvas = new OffscreenCanvas(1, 1);
+  if (what === 'screen') {
+    drawScreen(canvas, screenOf(0).frame, zoom);
+  } else {
+    const sprite = what === 'sheet' ? session.sheet() : (current ?? state()).poses[pose];
+    if (sprite.error)
+      return { error: sprite.error };
+    const image = renderSprite(sprite, { up: 1, down: 1 }, false, false);
+    canvas.width = image.width;
+    canvas.height = image.height;
+    canvas.getContext('2d').putImageData(image, 0, 0);
+  }
+  return { blob: await canvas.convertToBlob({ type: 'image/png' }) };
+}
+
+// The calculator screen as the wizard shows pose `pose` still, and what it
+// cuts off; while the core gives no still scene, the battle's first frame.
+function screenOf(pose) {
+  if (typeof session.screen === 'function') {
+    const screen = session.screen(pose);
+    return { frame: screen, note: screen.note ?? '' };
+  }
+  return { frame: session.battleFrame(0), note: '' };
 }
 
 function changed(message) {
@@ -204,14 +266,14 @@ const kOps = {
   async frame({ index }) {
     return { frame: session.battleFrame(index) };
   },
-  // The calculator screen as the wizard shows pose `pose` still: the frame,
-  // the outline of where it steps to, and what the screen cuts off.
   async screen({ pose }) {
-    if (typeof session.screen === 'function') {
-      const screen = session.screen(pose);
-      return { frame: screen, note: screen.note ?? '' };
-    }
-    return { frame: session.battleFrame(0), note: '' };
+    return screenOf(pose);
+  },
+  views,
+  copies,
+  picture,
+  async echo({ pixels }) {
+    return { pixels };
   },
   async sheet() {
     return { sheet: session.sheet() };
@@ -237,7 +299,12 @@ self.onmessage = ({ data }) => {
       const handler = kOps[op];
       if (!handler)
         throw new Error(`no such operation: ${op}`);
-      self.postMessage({ id, ok: true, ...(await handler(data)) });
+      const reply = await handler(data);
+      // An answer with buffers to hand over says so: {answer, transfer}.
+      if (reply.transfer)
+        self.postMessage({ id, ok: true, ...reply.answer }, reply.transfer);
+      else
+        self.postMessage({ id, ok: true, ...reply });
     } catch (error) {
       self.postMessage({ id, ok: false, error: String(error?.stack ?? error) });
     }
