@@ -9,18 +9,21 @@
 //    the worker and back;
 //  - Weight: everything the first visit loads, gzip (goal <= 450 KB), with
 //    the WebAssembly's share.
-//   node web/bench/page.bench.mjs [--runs N]
+//   node web/bench/page.bench.mjs [--runs N] [--only ready|frozen|fit|weight]
 
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 
 import { serve } from '../serve.mjs';
 import { greyPhoto, pngOf } from '../test/page/fixtures.mjs';
-import { openPage, startBrowser, startSite } from '../test/page/harness.mjs';
+import { kBase, kSite, openPage, startBrowser, startSite } from '../test/page/harness.mjs';
 
-const runs = Number(process.argv[process.argv.indexOf('--runs') + 1]) || 5;
+const option = (name) => (process.argv.includes(name) ? process.argv[process.argv.indexOf(name) + 1] : undefined);
+const runs = Number(option('--runs')) || 5;
+const only = option('--only');
+const wanted = (name) => !only || only === name;
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const ms = (value) => `${value.toFixed(1)} ms`;
 const results = [];
@@ -39,6 +42,8 @@ function plainSite() {
   return folder;
 }
 
+// Times from the navigation's start, as the page itself measures them: the
+// wizard usable (its 'palvorn-ready' mark), and the plain page loaded.
 async function ready(site) {
   const plainFolder = plainSite();
   const plain = await serve({ root: plainFolder, port: 0 });
@@ -46,29 +51,28 @@ async function ready(site) {
   const first = [];
   const again = [];
   const plainTimes = [];
+  const readyTime = (page) => page.evaluate(() => performance.getEntriesByName('palvorn-ready')[0].startTime);
   for (let run = 0; run < runs; ++run) {
     const browser = await startBrowser();
     try {
       const page = browser.context.pages()[0] ?? await browser.context.newPage();
-      let start = performance.now();
       await page.goto(plainUrl, { waitUntil: 'load' });
-      plainTimes.push(performance.now() - start);
-      start = performance.now();
+      plainTimes.push(await page.evaluate(() => performance.getEntriesByType('navigation')[0].loadEventEnd));
       await page.goto(site.url);
       await page.waitForSelector('body[data-ready="true"]');
-      first.push(performance.now() - start);
-      start = performance.now();
+      first.push(await readyTime(page));
+      await page.evaluate(() => navigator.serviceWorker.ready);
       await page.reload();
       await page.waitForSelector('body[data-ready="true"]');
-      again.push(performance.now() - start);
+      again.push(await readyTime(page));
     } finally {
       await browser.close();
     }
   }
   plain.close();
   rmSync(plainFolder, { recursive: true, force: true });
-  report('Ready, first visit (median)', ms(median(first)), '<= 1000 ms', `plain static page ${ms(median(plainTimes))}`);
-  report('Ready, next visit (median)', ms(median(again)), '<= 1000 ms', `plain static page ${ms(median(plainTimes))}`);
+  report('Ready, first visit (median)', ms(median(first)), '<= 1000 ms', `plain static page loaded in ${ms(median(plainTimes))}`);
+  report('Ready, next visit (median)', ms(median(again)), '<= 1000 ms', `plain static page loaded in ${ms(median(plainTimes))}`);
 }
 
 // The longest main-thread tasks while work runs: {longest, count} of tasks
@@ -166,7 +170,7 @@ async function fitAndThreshold(site, photo) {
       copies.push(await page.evaluate(async () => {
         const pixels = new Uint8Array(2000 * 2000 * 4);
         const start = performance.now();
-        await globalThis.palvorn.core.request('flush', { pixels });
+        await globalThis.palvorn.core.request('echo', { pixels });
         return performance.now() - start;
       }));
     }
@@ -178,27 +182,33 @@ async function fitAndThreshold(site, photo) {
   }
 }
 
+// Everything the first visit loads: what the page fetched, and what the
+// service worker put in its cache for offline use; each file gzipped.
 async function weight(site) {
   const browser = await startBrowser();
   try {
     const page = browser.context.pages()[0] ?? await browser.context.newPage();
-    const loaded = [];
-    page.on('response', async (response) => {
-      try {
-        loaded.push({ url: response.url(), body: await response.body() });
-      } catch { /* a redirect has no body */ }
-    });
+    const fetched = new Set();
+    page.on('response', (response) => fetched.add(new URL(response.url()).pathname));
     await page.goto(site.url);
     await page.waitForSelector('body[data-ready="true"]');
     await page.evaluate(() => navigator.serviceWorker.ready);
-    await page.waitForTimeout(500);
+    const cached = await page.evaluate(async () => {
+      const names = [];
+      for (const key of await caches.keys())
+        for (const request of await (await caches.open(key)).keys())
+          names.push(new URL(request.url).pathname);
+      return names;
+    });
     const byName = new Map();
-    for (const { url, body } of loaded)
-      byName.set(new URL(url).pathname, gzipSync(body, { level: 9 }).length);
+    for (const path of new Set([...fetched, ...cached])) {
+      const file = path.slice(kBase.length) || 'index.html';
+      byName.set(file, gzipSync(readFileSync(join(kSite, file)), { level: 9 }).length);
+    }
     const total = [...byName.values()].reduce((a, b) => a + b, 0);
     const wasm = [...byName].filter(([name]) => name.endsWith('.wasm')).reduce((a, [, size]) => a + size, 0);
     const list = [...byName].sort((a, b) => b[1] - a[1]).map(([name, size]) =>
-      `${name.split('/').pop()} ${(size / 1024).toFixed(1)}`).join(', ');
+      `${name} ${(size / 1024).toFixed(1)}`).join(', ');
     report('Weight of the first visit, gzip', `${(total / 1024).toFixed(1)} KB`, '<= 450 KB',
       `WebAssembly ${(wasm / 1024).toFixed(1)} KB of it; by file (KB): ${list}`);
   } finally {
@@ -209,11 +219,14 @@ async function weight(site) {
 const site = await startSite();
 try {
   console.log(`page benchmarks, ${runs} runs each where repeated`);
-  await ready(site);
-  const big = pngOf(4096, 4096, (x, y) => ((x ^ y) & 64 ? [0, 0, 0, 255] : [255, 255, 255, 255]));
-  await neverFrozen(site, big);
-  await fitAndThreshold(site, greyPhoto(2000, 2000));
-  await weight(site);
+  if (wanted('ready'))
+    await ready(site);
+  if (wanted('frozen'))
+    await neverFrozen(site, pngOf(4096, 4096, (x, y) => ((x ^ y) & 64 ? [0, 0, 0, 255] : [255, 255, 255, 255])));
+  if (wanted('fit'))
+    await fitAndThreshold(site, greyPhoto(2000, 2000));
+  if (wanted('weight'))
+    await weight(site);
 } finally {
   site.server.close();
 }

@@ -48,7 +48,12 @@ class Wizard {
     $('Main').setAttribute('aria-busy', 'false');
     $('Loading').textContent = '';
     document.body.dataset.ready = 'true';
+    performance.mark('palvorn-ready');
     $('NextBut').focus();
+    // Offline use is set up once the wizard is usable, so that it never
+    // competes with the first load.
+    if ('serviceWorker' in navigator && location.protocol !== 'file:')
+      navigator.serviceWorker.register('sw.js').catch(() => {});
   }
 
   setUpButtons() {
@@ -228,7 +233,8 @@ class Wizard {
 }
 
 async function main() {
-  const wizard = new Wizard(new CoreClient());
+  // The worker the page's head started, so that the core loads while the page does.
+  const wizard = new Wizard(new CoreClient(globalThis.palvornWorker));
   globalThis.palvorn = wizard;  // for the browser tests and a curious console
   try {
     await wizard.start();
@@ -237,9 +243,6 @@ async function main() {
     throw error;
   }
 }
-
-if ('serviceWorker' in navigator && location.protocol !== 'file:')
-  navigator.serviceWorker.register('sw.js').catch(() => {});
 
 main();
 

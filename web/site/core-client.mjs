@@ -2,8 +2,9 @@
 // promise of the worker's answer; the page never blocks on it.
 
 export class CoreClient {
-  constructor(url = new URL('./worker.mjs', import.meta.url)) {
-    this.worker = new Worker(url, { type: 'module' });
+  // Talks to `worker`, or to a new one.
+  constructor(worker = new Worker(new URL('./worker.mjs', import.meta.url), { type: 'module' })) {
+    this.worker = worker;
     this.next = 1;
     this.waiting = new Map();
     this.worker.onmessage = ({ data }) => {

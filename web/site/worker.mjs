@@ -8,8 +8,6 @@
 // Answers that change the enemy carry `message` ("" when done, else what the
 // user is told, nothing changed) and the whole `state` to show.
 
-import createCore from './core.js';
-import { buildProgram } from './buildChain.mjs';
 import { renderInBox, renderSprite, scaleFor, drawScreen } from './draw.mjs';
 import { pictureSize } from './picture-size.mjs';
 import { loadWork, saveWork } from './store.mjs';
@@ -27,11 +25,21 @@ const kChanges = new Set([
   'setSettings',
 ]);
 
+// Started before anything else: the core's code compiles as it streams in,
+// while its script and the kept work load beside it.
+const coreCode = WebAssembly.compileStreaming(fetch(new URL('core.wasm', import.meta.url)));
+const keptWork = loadWork().catch(() => undefined);
 const ready = (async () => {
-  core = await createCore();
+  const { default: createCore } = await import('./core.js');
+  core = await createCore({
+    instantiateWasm(imports, receive) {
+      coreCode.then((code) => WebAssembly.instantiate(code, imports).then((instance) => receive(instance, code)));
+      return {};
+    },
+  });
   session = new core.Session();
   try {
-    const kept = await loadWork();
+    const kept = await keptWork;
     if (kept && kept.length)
       restoredMessage = session.restore(kept);
   } catch (error) {
@@ -217,6 +225,8 @@ async function create() {
   if (made.refusal)
     return { refusal: made.refusal, state: state() };
   keep();
+  // The build chain (and pasmo) load on the first Create, not with the page.
+  const { buildProgram } = await import('./buildChain.mjs');
   const program = await buildProgram(core, made.asm, session.state().settings.name);
   return {
     state: state(),
