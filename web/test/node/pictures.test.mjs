@@ -29,7 +29,7 @@ function decode(file, width, height) {
 }
 
 function size(file) {
-  const [w, h] = execFileSync('convert', [`${file}[0]`, '-auto-orient', '-format', '%w %h', 'info:'], { encoding: 'utf8' })
+  const [w, h] = execFileSync('convert', ['-quiet', `${file}[0]`, '-auto-orient', '-format', '%w %h', 'info:'], { encoding: 'utf8' })
     .split(' ').map(Number);
   return { width: w, height: h };
 }
@@ -66,8 +66,14 @@ test('every encoding the desktop reads: the Exact black sprite and marks of its 
     const marked = differingPixels(pose.marked.length ? pose.marked : new Uint8Array(marks.raster.length), marks.raster);
     if (set || marked) differences.push(`${name}: ${set} set, ${marked} marked pixels differ`);
   }
+  // One line a kind of picture (the name before its size), with its count.
+  const byKind = new Map();
+  for (const d of differences) {
+    const kind = d.replace(/-\d+x\d+\..*$/, '');
+    byKind.set(kind, [...(byKind.get(kind) ?? []), d.split(':')[0]]);
+  }
   console.log(`${pictures.length} pictures against the desktop's oracles, ${differences.length} differ` +
-    (differences.length ? `:\n  ${differences.join('\n  ')}` : ''));
+    [...byKind].map(([kind, names]) => `\n  ${kind}: ${names.length} (${names.slice(0, 3).join(', ')}${names.length > 3 ? ', ...' : ''})`).join(''));
   // Where they may differ, and why:
   //  - 16-bit PNGs reach the page at 8 bits: a channel of 1/65535 is not
   //    black on the desktop, and is 0 once decoded to 8 bits, as a browser does;
