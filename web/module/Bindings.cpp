@@ -35,6 +35,9 @@
 //                 pixel in the high bit), marked: Uint8Array (same layout,
 //                 empty when none), darkClear (count), note (the note under
 //                 the picture: dark pixels left clear, no pixel set),
+//                 startNote ("No pure black: Threshold 50 %" while it holds),
+//                 robotX, robotY (where the calculator screen shows its top
+//                 left: the normal sprite's place, placementFor),
 //                 hasPicture, pictureWidth, pictureHeight, mode, modeName,
 //                 threshold, scale, fitScale (Fit's scale, or null)}
 //   s.finishCheck() -> null | {title, text, subject}
@@ -169,6 +172,10 @@ val poseObject(const web::Session& s, int pose)
     o.set("marked", packed(state.marked));
     o.set("darkClear", dark);
     o.set("note", palvorn::pictureNoteText(state.sprite, dark));
+    o.set("startNote", s.startNote(pose));
+    const palvorn::Placement place = palvorn::placementFor(state.sprite, s.document().enemy.sprites[0]);
+    o.set("robotX", place.robotX);
+    o.set("robotY", place.robotY);
     const palvorn::GreyPicture* picture = state.source.picture.get();
     o.set("hasPicture", picture != nullptr);
     o.set("pictureWidth", picture ? picture->width() : 0);

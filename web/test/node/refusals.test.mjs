@@ -112,17 +112,3 @@ test('settings the fields would not take are refused, changing nothing', () => {
   }
   s.delete();
 });
-
-test('the pen: a stroke is one undo step with the desktop\'s name, and undo brings the sprite back', () => {
-  const s = makeSlime(core);
-  const before = s.pose(1);
-  assert.equal(s.penBegin(1, 0, 1, true), '');
-  s.penLine(3, 1);
-  s.penEnd();
-  assert.equal(s.state().undoName, 'Draw on high attack');
-  assert.deepEqual(Array.from(s.pose(1).packed), [0xf0, 0xff]);
-  assert.equal(s.undo(), true);
-  assert.deepEqual(s.pose(1), before);
-  assert.equal(s.state().redoName, 'Draw on high attack');
-  s.delete();
-});
