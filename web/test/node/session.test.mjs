@@ -88,3 +88,28 @@ test('a JPEG with pure black starts at Threshold too, saying so', () => {
   assert.equal(s.state().undoName, 'photo.jpg into high attack');
   s.delete();
 });
+
+test('the settings window\'s notes follow the settings', () => {
+  const cases = [
+    // [settings, instruction, program, programWarning, maxHP, item]
+    [{}, 'This program willl create the files Robot.8XP.', 'Calculator program: ROBOT', false, '', ''],
+    [{ name: 'Big Rat' }, 'This program will create the files Big Rat.8XP.', 'Calculator program: BIGRAT', false, '', ''],
+    [{ name: '9Lives' }, 'This program will create the files 9Lives.8XP.', 'No calculator program name: start with a letter', true, '', ''],
+    [{ name: 'Slime ' }, 'This program will create the files Slime .8XP.', 'A name cannot start or end with a space', true, '', ''],
+    [{ minHP: '20', maxHP: '66' }, null, null, false, 'Kept as 65 (Min HP + 9 \u00d7 5)', ''],
+    [{ itemText: ' (none) ' }, null, null, false, '', 'The enemy leaves no item.'],
+    [{ itemText: 'Sword' }, null, null, false, '', 'The enemy leaves no item: "Sword" is not in the list.'],
+    [{ itemText: ' full heal ' }, null, null, false, '', ''],
+  ];
+  for (const [settings, instruction, program, warning, maxHP, item] of cases) {
+    const s = new core.Session();
+    assert.equal(s.setSettings(settings), '', JSON.stringify(settings));
+    const notes = s.state().settingsNotes;
+    if (instruction) assert.equal(notes.instruction, instruction);
+    if (program) assert.equal(notes.program, program);
+    assert.equal(notes.programWarning, warning, JSON.stringify(settings));
+    assert.equal(notes.maxHP, maxHP, JSON.stringify(settings));
+    assert.equal(notes.item, item, JSON.stringify(settings));
+    s.delete();
+  }
+});
