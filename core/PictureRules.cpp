@@ -42,10 +42,24 @@ StartingConversion startingConversion(bool anyPureBlack, bool anyDark, const cha
 {
     if (!lossyFormat && (anyPureBlack || !anyDark))
         return {};
-    const std::string threshold = std::to_string(kDefaultThreshold);
     return {{ConvertMode::Threshold, kDefaultThreshold, kMaxScale},
-            lossyFormat && anyPureBlack ? filled(kLossyThresholdNote, {lossyFormat, threshold})
-                                        : filled(kThresholdNote, {threshold})};
+            lossyFormat && anyPureBlack ? filled(kLossyThresholdNote, {lossyFormat, std::to_string(kDefaultThreshold)})
+                                        : noPureBlackNote(kDefaultThreshold)};
+}
+
+std::string noPureBlackNote(int threshold)
+{
+    return filled(kThresholdNote, {std::to_string(threshold)});
+}
+
+bool anyPureBlack(const GreyPicture& picture)
+{
+    for (int y = 0; y < picture.height(); ++y) {
+        const std::uint16_t* row = picture.row(y);
+        if (std::find(row, row + picture.width(), GreyPicture::kBlack) != row + picture.width())
+            return true;
+    }
+    return false;
 }
 
 void checkMarked(const Sprite& sprite, const Sprite& marked)

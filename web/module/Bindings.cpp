@@ -28,13 +28,18 @@
 //
 // Reading:
 //   s.state() -> {poses: [pose(0..4)], settings (as setSettings takes them,
-//                 with item: 0..5 or -1), canUndo, canRedo, undoName, redoName
-//                 (null when none), unsaved, fileName}
+//                 with item: 0..5 or -1), settingsNotes {instruction, program,
+//                 programWarning, maxHP, item: the settings window's notes, ""
+//                 when none}, canUndo, canRedo, undoName, redoName (null
+//                 when none), unsaved, fileName}
 //   s.pose(i) -> {width, height, bytes, bytesText ("3 bytes"), overLimit (over 200 bytes),
 //                 packed: Uint8Array (rows of ceil(width/8) bytes, leftmost
 //                 pixel in the high bit), marked: Uint8Array (same layout,
 //                 empty when none), darkClear (count), note (the note under
 //                 the picture: dark pixels left clear, no pixel set),
+//                 startNote ("No pure black: Threshold 50 %" while it holds),
+//                 robotX, robotY (where the calculator screen shows its top
+//                 left: the normal sprite's place, placementFor),
 //                 hasPicture, pictureWidth, pictureHeight, mode, modeName,
 //                 threshold, scale, fitScale (Fit's scale, or null)}
 //   s.finishCheck() -> null | {title, text, subject}
@@ -169,6 +174,10 @@ val poseObject(const web::Session& s, int pose)
     o.set("marked", packed(state.marked));
     o.set("darkClear", dark);
     o.set("note", palvorn::pictureNoteText(state.sprite, dark));
+    o.set("startNote", s.startNote(pose));
+    const palvorn::Placement place = palvorn::placementFor(state.sprite, s.document().enemy.sprites[0]);
+    o.set("robotX", place.robotX);
+    o.set("robotY", place.robotY);
     const palvorn::GreyPicture* picture = state.source.picture.get();
     o.set("hasPicture", picture != nullptr);
     o.set("pictureWidth", picture ? picture->width() : 0);
@@ -187,6 +196,47 @@ val poseObject(const web::Session& s, int pose)
 std::string sliderKey(const palvorn::ValueField& row)
 {
     return std::string(row.option.substr(2));
+}
+
+// The settings window's notes on the settings as they stand, with its
+// words: the instruction line, the calculator program (warning: true when
+// Create would refuse the name), the Max HP the file keeps, the item left.
+val settingsNotes(const palvorn::EnemySettings& settings)
+{
+    val o = val::object();
+    const std::string& name = settings.name;
+    o.set("instruction", name == palvorn::EnemySettings{}.name
+                             ? std::string("This program willl create the files Robot.8XP.")
+                             : "This program will create the files " + name + ".8XP.");
+    const std::optional<std::string> program = palvorn::calculatorName(name);
+    const bool spaced = !name.empty() && (name.front() == ' ' || name.back() == ' ');
+    o.set("program", spaced    ? std::string("A name cannot start or end with a space")
+                     : program ? "Calculator program: " + *program
+                               : std::string("No calculator program name: start with a letter"));
+    o.set("programWarning", spaced || !program);
+    // The file keeps the increment, not Max HP: it reopens as Min HP plus
+    // nine increments, which may not be what was typed.
+    const int minHP = palvorn::fieldValue(settings.minHP);
+    const int maxHP = palvorn::fieldValue(settings.maxHP);
+    const int increment = palvorn::hpIncrement(maxHP, minHP);
+    const std::optional<int> kept = maxHP > minHP ? palvorn::maxHPFor(minHP, increment) : std::nullopt;
+    o.set("maxHP", kept && *kept != maxHP ? "Kept as " + std::to_string(*kept) + " (Min HP + 9 \u00d7 " +
+                                                std::to_string(increment) + ")"
+                                          : std::string());
+    std::string item;
+    constexpr const char* kBlanks = " \t\n\r\v\f";  // what the item box's text is trimmed of
+    if (settings.item < 0 && settings.itemText != palvorn::kNoItemChosen) {
+        const std::size_t first = settings.itemText.find_first_not_of(kBlanks);
+        const std::string text =
+            first == std::string::npos
+                ? std::string()
+                : settings.itemText.substr(first, settings.itemText.find_last_not_of(kBlanks) - first + 1);
+        item = text.empty() || text == palvorn::kNoItemText
+                   ? std::string("The enemy leaves no item.")
+                   : "The enemy leaves no item: \"" + text + "\" is not in the list.";
+    }
+    o.set("item", item);
+    return o;
 }
 
 val settingsObject(const palvorn::EnemySettings& settings)
@@ -231,6 +281,7 @@ val state(const web::Session& s)
         poses.call<void>("push", poseObject(s, pose));
     o.set("poses", poses);
     o.set("settings", settingsObject(s.settings()));
+    o.set("settingsNotes", settingsNotes(s.settings()));
     const palvorn::Change* undo = s.history().nextUndo();
     const palvorn::Change* redo = s.history().nextRedo();
     o.set("canUndo", undo != nullptr);

@@ -325,6 +325,18 @@ bool Session::redo()
     return history_.redo(document_) != nullptr;
 }
 
+std::string Session::startNote(int pose) const
+{
+    const palvorn::PoseSource& source = document_.sources.at(std::size_t(pose));
+    if (!source.picture || source.conversion.mode != palvorn::ConvertMode::Threshold)
+        return {};
+    if (blackChecked_.lock() != source.picture) {
+        blackChecked_ = source.picture;
+        blackFound_ = palvorn::anyPureBlack(*source.picture);
+    }
+    return blackFound_ ? std::string() : palvorn::noPureBlackNote(source.conversion.threshold);
+}
+
 std::optional<palvorn::Refusal> Session::finishCheck() const
 {
     const std::string missing = palvorn::missingSpritesText(document_.enemy.sprites);

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -95,6 +96,10 @@ public:
 
     const palvorn::EnemyDocument& document() const { return document_; }
 
+    // Why the pose's picture is at Threshold, as long as it stays there:
+    // "No pure black: Threshold 50 %"; empty otherwise.
+    std::string startNote(int pose) const;
+
     // Finish's sprite check: the missing sprites' text, then the sprite rule.
     std::optional<palvorn::Refusal> finishCheck() const;
 
@@ -126,6 +131,9 @@ private:
         bool set;
     };
     std::optional<Stroke> stroke_;
+    // The picture last looked through for pure black, and the answer.
+    mutable std::weak_ptr<const palvorn::GreyPicture> blackChecked_;
+    mutable bool blackFound_ = false;
 };
 
 }  // namespace web

@@ -7,33 +7,10 @@ import { copyFileSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
 
-import { linuxBuild, loadCore, makeProgram, rgbaFromRows, root, tempFolder } from './support.mjs';
+import { makeSlime } from './slime.mjs';
+import { linuxBuild, loadCore, makeProgram, root, tempFolder } from './support.mjs';
 
 const golden = readFileSync(path.join(root, 'tests/core/data/Slime.asm'));
-
-// tests/common/SlimePictures.h and the command line tests' values.
-export const slimePictures = [
-  ['..XXXX..', 'XXXXXXXX', 'X......X'],
-  ['XXXX....', '....XXXX'],
-  ['......XX', 'XX......'],
-  ['XXXXXXXX', '........'],
-  ['.X.X.X.X', 'X.X.X.X.'],
-];
-export const slimeSettings = {
-  name: 'Slime', minHP: '20', maxHP: '65', money: '15', itemText: 'heal LEAF',
-  'high-defense': 5, 'low-defense': 4, 'high-attack': 6, 'low-attack': 3,
-  'special-attack': 7, 'block-chance': 3, attacks: 5,
-};
-
-export function makeSlime(core) {
-  const s = new core.Session();
-  slimePictures.forEach((rows, pose) => {
-    const { width, height, rgba } = rgbaFromRows(rows);
-    assert.equal(s.takePicture(pose, width, height, rgba, `slime${pose}.png`, 'png'), '');
-  });
-  assert.equal(s.setSettings(slimeSettings), '');
-  return s;
-}
 
 test('Slime: NAME.asm byte for byte the golden file, NAME.8XP the Linux chain\'s', async (t) => {
   const core = await loadCore();

@@ -56,6 +56,12 @@ void checkMarked(const Sprite& sprite, const Sprite& marked);
 // `marked` as checkMarked.
 int markedClearCount(const Sprite& sprite, const Sprite& marked);
 
+// Whether the picture has a pure black pixel (GreyPicture::kBlack): without
+// one, a picture starts at Threshold, and says why for as long as it stays there.
+bool anyPureBlack(const GreyPicture& picture);
+// Why a picture without pure black is at Threshold: kThresholdNote at threshold.
+std::string noPureBlackNote(int threshold);
+
 // Whether any pixel of the sprite is set.
 bool anySet(const Sprite& sprite);
 
