@@ -241,7 +241,7 @@ export class Editor {
     const { frame: screen, note } = await this.core.request('screen', { pose });
     if (this.playing || pose !== this.pose)
       return;
-    drawScreen($('ScreenPreview'), screen, kScreenZoom, screen.outline ? { packed: screen.outline, colour: [160, 170, 126] } : null);
+    drawScreen($('ScreenPreview'), screen, kScreenZoom);
     $('ScreenNote').textContent = note ?? '';
   }
 

@@ -31,7 +31,6 @@ const kTexts = [
 export class Settings {
   constructor(wizard) {
     this.wizard = wizard;
-    this.nameEdited = false;
   }
 
   setUp(facts) {
@@ -63,8 +62,6 @@ export class Settings {
     for (const { id } of kTexts) {
       const input = $(id);
       input.addEventListener('input', async () => {
-        if (id === 'CharName')
-          this.nameEdited = true;
         const reply = await this.wizard.core.change('setSettings', this.values());
         if (reply.message)
           input.value = this.shown[kTexts.find((t) => t.id === id).field];
@@ -81,7 +78,7 @@ export class Settings {
       e.preventDefault();
       this.create();
     });
-    $('CancelBut').addEventListener('click', () => this.close());
+    $('CancelBut').addEventListener('click', () => this.cancel());
   }
 
   // The settings as the fields hold them.
@@ -112,19 +109,15 @@ export class Settings {
       $(slider).value = String(settings[field]);
       this.showSliderCaption(slider);
     }
-    const notes = state.notes ?? {};
+    const notes = state.settingsNotes;
     const program = $('ProgramName');
-    program.textContent = notes.programName ?? '';
-    program.classList.toggle('warning', !!notes.programNameWarning);
-    $('MaxHPNote').textContent = notes.maxHP ?? '';
+    program.textContent = notes.program;
+    program.classList.toggle('warning', !!notes.programWarning);
+    $('MaxHPNote').textContent = notes.maxHP;
     $('MaxHPNote').hidden = !notes.maxHP;
-    $('ItemNote').textContent = notes.item ?? '';
+    $('ItemNote').textContent = notes.item;
     $('ItemNote').hidden = !notes.item;
-    // "willl" is the window's own first text, kept for the default name
-    // until the name is first edited, as the desktop keeps it.
-    $('Instruct').textContent = !this.nameEdited && settings.name === 'Robot'
-      ? tr('This program willl create the files Robot.8XP.')
-      : tr('This program will create the files ') + settings.name + tr('.8XP.');
+    $('Instruct').textContent = notes.instruction;
     $('EnemyFolder').textContent = this.folderText();
   }
 
@@ -134,18 +127,29 @@ export class Settings {
       : tr('Enemies go to: your downloads');
   }
 
+  // Opens the form with the enemy's settings, or shows it again as it is.
+  // The settings it opened with are kept, for Cancel.
   open() {
     const section = $('CharSettings');
-    const opening = section.hidden;
+    if (section.hidden)
+      this.openedWith = { ...this.wizard.state.settings };
     section.hidden = false;
-    if (opening)
-      this.nameEdited = false;
     this.show(this.wizard.state);
     section.scrollIntoView({ block: 'start', behavior: 'smooth' });
     $('CharName').focus();
   }
 
+  // Cancel: the edits made since the form opened (or since the last
+  // Create) go, as the desktop's settings window drops its working copy.
+  async cancel() {
+    const back = this.openedWith;
+    this.close();
+    if (back)
+      this.wizard.show((await this.wizard.core.change('setSettings', back)).state);
+  }
+
   close() {
+    this.openedWith = null;
     $('CharSettings').hidden = true;
     this.wizard.sprites.close();
   }
@@ -160,6 +164,7 @@ export class Settings {
       field?.focus();
       return;
     }
+    this.openedWith = { ...reply.state.settings };
     await this.wizard.sprites.showWritten(reply);
   }
 }

@@ -11,7 +11,7 @@
 import { renderInBox, renderSprite, scaleFor, drawScreen } from './draw.mjs';
 import { pictureSize } from './picture-size.mjs';
 import { loadWork, saveWork } from './store.mjs';
-import { tr } from './i18n.mjs';
+import { tr, trf } from './i18n.mjs';
 
 let core = null;
 let session = null;
@@ -118,14 +118,48 @@ async function picture({ what, pose, zoom }) {
   return { blob: await canvas.convertToBlob({ type: 'image/png' }) };
 }
 
-// The calculator screen as the wizard shows pose `pose` still, and what it
-// cuts off; while the core gives no still scene, the battle's first frame.
+// The calculator screen as the wizard shows pose `pose` still: its set
+// pixels where the core places it (cut off at the screen's edges), and
+// what the screen cuts off, in the desktop's words.
 function screenOf(pose) {
-  if (typeof session.screen === 'function') {
-    const screen = session.screen(pose);
-    return { frame: screen, note: screen.note ?? '' };
+  const shown = (current ?? state()).poses[pose];
+  const { width, height } = session.battleFrame(0);
+  const stride = (width + 7) >> 3;
+  const packed = new Uint8Array(stride * height);
+  const from = (shown.width + 7) >> 3;
+  for (let y = 0; y < shown.height; ++y) {
+    const sy = shown.robotY + y;
+    if (sy < 0 || sy >= height)
+      continue;
+    for (let x = 0; x < shown.width; ++x) {
+      const sx = shown.robotX + x;
+      if (sx >= 0 && sx < width && (shown.packed[y * from + (x >> 3)] & (0x80 >> (x & 7))))
+        packed[sy * stride + (sx >> 3)] |= 0x80 >> (sx & 7);
+    }
   }
-  return { frame: session.battleFrame(0), note: '' };
+  return { frame: { width, height, packed }, note: cutOffNote(shown, width, height) };
+}
+
+// "Cut off: wider than the 96-pixel screen." or "Cut off: 4 pixels past the
+// bottom edge."; "" when the sprite fits (or there is none).
+function cutOffNote(shown, width, height) {
+  if (!shown.width)
+    return '';
+  const past = (n, edge) => (n === 1 ? trf('1 pixel past the %1 edge', tr(edge)) : trf('%1 pixels past the %2 edge', n, tr(edge)));
+  const parts = [];
+  if (shown.width > width)
+    parts.push(trf('wider than the %1-pixel screen', width));
+  else if (shown.robotX < 0)
+    parts.push(past(-shown.robotX, 'left'));
+  else if (shown.robotX + shown.width > width)
+    parts.push(past(shown.robotX + shown.width - width, 'right'));
+  if (shown.height > height)
+    parts.push(trf('taller than the %1-pixel screen', height));
+  else if (shown.robotY < 0)
+    parts.push(past(-shown.robotY, 'top'));
+  else if (shown.robotY + shown.height > height)
+    parts.push(past(shown.robotY + shown.height - height, 'bottom'));
+  return parts.length ? trf('Cut off: %1.', parts.join(', ')) : '';
 }
 
 function changed(message) {

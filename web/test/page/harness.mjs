@@ -16,7 +16,7 @@ import { stampVersion } from '../../stamp-version.mjs';
 export const kTop = resolve(dirname(fileURLToPath(import.meta.url)), '../../..');
 export const kSite = join(kTop, 'build-web/site');
 export const kBase = '/palvorn/';
-export const kChromium = process.env.CHROMIUM ?? '/usr/bin/chromium';
+export const kChromium = process.env.PALVORN_CHROMIUM ?? '/usr/bin/chromium';
 export const kArgs = ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
   '--disable-background-networking', '--disable-component-update', '--disable-sync'];
 // The native program's folder: the command line and its build script.
