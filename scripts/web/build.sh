@@ -32,6 +32,8 @@ cp "$out/module/core.js" "$out/module/core.wasm" "$out/module/pasmo.js" "$out/mo
   "$root/web/module/buildChain.mjs" "$site.tmp/"
 # node reads the .js modules as ES modules too (browsers ignore this file).
 printf '{ "type": "module" }\n' > "$site.tmp/package.json"
+# The service worker's cache is named by a hash of the site's files.
+node "$root/web/stamp-version.mjs" "$site.tmp" >/dev/null
 rm -rf "$site"
 mv "$site.tmp" "$site"
 echo "built $site"

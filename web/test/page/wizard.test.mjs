@@ -12,7 +12,7 @@ import { after, before, describe, test } from 'node:test';
 
 import { atStep, browse, createAndDownload, drop, fillSlimeSettings, paste, settled, takeMessage } from './drive.mjs';
 import { kSlimeRows, pngHeaderOnly, pngOfRows } from './fixtures.mjs';
-import { kBin, openPage, pageState, repoFile, spriteRows, startBrowser, startSite, waitForPose } from './harness.mjs';
+import { kBin, openPage, pageState, repoFile, spriteRows, startBrowser, startSite, waitForPose, waitForReady } from './harness.mjs';
 
 const kGoldenAsm = readFileSync(repoFile('tests/core/data/Slime.asm'));
 
@@ -152,7 +152,7 @@ describe('the page', () => {
     await waitForPose(page, 0);
     await settled(page);
     await page.reload();
-    await page.waitForSelector('body[data-ready="true"]');
+    await waitForReady(page);
     const state = await pageState(page);
     assert.deepEqual(spriteRows(state.poses[0]), kSlimeRows[2]);
     await page.click('#NewBut');
@@ -165,11 +165,11 @@ describe('the page', () => {
     const page = await openPage(browser.context, site.url);
     await page.evaluate(() => navigator.serviceWorker.ready);
     await page.reload();  // the service worker now controls the page
-    await page.waitForSelector('body[data-ready="true"]');
+    await waitForReady(page);
     await browser.context.setOffline(true);
     try {
       await page.reload();
-      await page.waitForSelector('body[data-ready="true"]');
+      await waitForReady(page);
       await page.click('#NewBut');
       await browse(page, 'offline.png', pngOfRows(kSlimeRows[1]));
       assert.deepEqual(spriteRows(await waitForPose(page, 0)), kSlimeRows[1]);
