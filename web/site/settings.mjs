@@ -158,10 +158,8 @@ export class Settings {
     const reply = await this.wizard.core.request('create');
     this.wizard.show(reply.state);
     if (reply.refusal) {
-      const { title, text, subject } = reply.refusal;
-      const field = subject?.field ? $(subject.field) : null;
-      await warn(title, text, subject?.kind === 'refused' || subject?.kind === undefined);
-      field?.focus();
+      // Create's refusals offer OK and Cancel, as the desktop's do.
+      await warn(reply.refusal.title, reply.refusal.text, true);
       return;
     }
     this.openedWith = { ...reply.state.settings };
