@@ -10,6 +10,7 @@
 
 import { renderInBox, renderSprite, scaleFor, drawScreen } from './draw.mjs';
 import { pictureSize } from './picture-size.mjs';
+import { isSixteenBitPng, keepNearBlack, pureBlackMask } from './png16.mjs';
 import { loadWork, saveWork } from './store.mjs';
 import { tr, trf } from './i18n.mjs';
 
@@ -238,6 +239,11 @@ async function decode(pose, bytes, name, type) {
   context.drawImage(bitmap, 0, 0);
   bitmap.close();
   const rgba = new Uint8Array(context.getImageData(0, 0, width, height).data.buffer);
+  if (isSixteenBitPng(bytes)) {
+    const mask = await pureBlackMask(bytes);
+    if (mask && mask.length === width * height)
+      keepNearBlack(rgba, mask);
+  }
   return { width, height, rgba, format: header.format };
 }
 
