@@ -190,7 +190,21 @@ class Wizard {
     $('RedoBut').title = canRedo ? trf('Redo %1 (Ctrl+Shift+Z, Ctrl+Y)', redoName) : tr('Nothing to redo');
   }
 
-  async takeFile(file, what, named) {
+  // Takes a picture file in; idle() waits for it.
+  takeFile(file, what, named) {
+    const taking = this.takeFileNow(file, what, named);
+    this.intakes = Promise.all([this.intakes, taking.catch(() => {})]);
+    return taking;
+  }
+
+  // Resolves once every picture given so far is taken and the worker has
+  // answered everything asked before.
+  async idle() {
+    await this.intakes;
+    await this.core.request('flush');
+  }
+
+  async takeFileNow(file, what, named) {
     const pose = this.pose;
     const bytes = await file.arrayBuffer();
     this.editor.showBusy(what);
