@@ -4,7 +4,7 @@
 
 import { CoreClient } from './core-client.mjs';
 import { warn, ask } from './dialogs.mjs';
-import { tr, trf } from './i18n.mjs';
+import { translateDocument, tr, trf } from './i18n.mjs';
 import { setUpIntake } from './intake.mjs';
 import { Editor } from './editor.mjs';
 import { Settings } from './settings.mjs';
@@ -25,6 +25,7 @@ class Wizard {
   }
 
   async start() {
+    translateDocument();
     const answer = await this.core.request('start');
     this.facts = answer.facts;
     this.editor.setUp(this.facts);

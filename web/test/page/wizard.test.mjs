@@ -83,6 +83,11 @@ describe('the page', () => {
     }
     assert.equal(await page.isVisible('#NextBut'), false);
     assert.equal(await page.isVisible('#FinishBut'), true);
+    // The step keys go as the buttons do.
+    await page.keyboard.press('PageUp');
+    await atStep(page, 4);
+    await page.keyboard.press('Alt+N');
+    await atStep(page, 5);
     await browse(page, 'hurt.png', pngOfRows(kSlimeRows[4]));
     await waitForPose(page, 4);
     await page.click('#FinishBut');
@@ -159,6 +164,22 @@ describe('the page', () => {
     await waitForPose(page, 0, (p) => p.width === 0);
     await page.click('#UndoBut');
     await waitForPose(page, 0, (p) => spriteRows(p)[0] === kSlimeRows[2][0]);
+  });
+
+  test('Play runs the battle sketch on the screen; Stop gives the still screen back', async () => {
+    const page = await openPage(browser.context, site.url);
+    await page.click('#NewBut');
+    await browse(page, 'slime.png', pngOfRows(kSlimeRows[0]));
+    await waitForPose(page, 0);
+    await settled(page);
+    const still = await page.$eval('#ScreenPreview', (c) => c.toDataURL());
+    await page.click('#PlayBut');
+    assert.equal(await page.textContent('#PlayBut'), 'Stop');
+    await page.waitForFunction((before) => document.getElementById('ScreenPreview').toDataURL() !== before, still);
+    await page.click('#PlayBut');
+    assert.equal(await page.textContent('#PlayBut'), 'Play');
+    await settled(page);
+    assert.equal(await page.$eval('#ScreenPreview', (c) => c.toDataURL()), still);
   });
 
   test('offline after the first visit', async () => {
