@@ -3,7 +3,9 @@
 // bytes: `import { loadCore } from './loadCore.mjs'; const core = await loadCore();`.
 // Values come back as plain objects; pixels as Uint8Array copies (the page
 // may keep them). Poses are 0..4 in file order (normal, high attack, low
-// attack, special attack, hurt); an index outside that throws.
+// attack, special attack, hurt). A call outside the interface (a pose
+// outside 0..4, a mode, threshold or scale out of range) throws an Error
+// saying so and changes nothing.
 //
 // const s = new core.Session();           one enemy being made; s.delete() frees it
 //
@@ -165,7 +167,7 @@ std::string takePicture(web::Session& s, int pose, int width, int height, const 
 
 val poseObject(const web::Session& s, int pose)
 {
-    const palvorn::PoseState state = palvorn::poseState(s.document(), pose);
+    const palvorn::PoseState state = s.poseOf(pose);
     val o = spriteObject(state.sprite);
     const int bytes = state.sprite.packedSize();
     const int dark = palvorn::markedClearCount(state.sprite, state.marked);
@@ -450,40 +452,72 @@ int battleFrames(const web::Session&)
 
 }  // namespace
 
+// A call the page got wrong (a pose outside 0..4, a mode or threshold out of
+// range) throws a JavaScript Error with the core's words, not a bare number.
+[[noreturn]] void throwError(const std::exception& e)
+{
+    val::global("Error").new_(std::string(e.what())).throw_();
+}
+
+template <auto F>
+struct Guarded;
+template <class R, class... A, R (web::Session::*F)(A...)>
+struct Guarded<F> {
+    static R call(web::Session& s, A... a)
+    {
+        try {
+            return (s.*F)(a...);
+        } catch (const std::exception& e) {
+            throwError(e);
+        }
+    }
+};
+template <class R, class S, class... A, R (*F)(S&, A...)>
+struct Guarded<F> {
+    static R call(S& s, A... a)
+    {
+        try {
+            return F(s, a...);
+        } catch (const std::exception& e) {
+            throwError(e);
+        }
+    }
+};
+
 EMSCRIPTEN_BINDINGS(palvorn_core)
 {
     using namespace emscripten;
     class_<web::Session>("Session")
         .constructor<>()
-        .function("takePicture", &takePicture)
-        .function("setMode", &web::Session::setMode)
-        .function("setThreshold", &web::Session::setThreshold)
-        .function("setScale", &web::Session::setScale)
-        .function("fit", &web::Session::fit)
-        .function("useForAllPoses", &web::Session::useForAllPoses)
-        .function("penBegin", &web::Session::penBegin)
-        .function("penLine", &web::Session::penLine)
-        .function("penEnd", &web::Session::penEnd)
-        .function("resize", &web::Session::resize)
-        .function("trim", &web::Session::trim)
-        .function("flipLeftRight", &web::Session::flipLeftRight)
-        .function("flipTopBottom", &web::Session::flipTopBottom)
-        .function("invert", &web::Session::invert)
-        .function("shift", &web::Session::shift)
-        .function("copyPose", &web::Session::copyPose)
-        .function("startNew", &web::Session::startNew)
-        .function("setSettings", &setSettings)
-        .function("undo", &web::Session::undo)
-        .function("redo", &web::Session::redo)
-        .function("open", &openFile)
-        .function("restore", &restore)
-        .function("serialise", &serialise)
-        .function("state", &state)
-        .function("pose", &poseObject)
-        .function("finishCheck", &finishCheck)
-        .function("create", &create)
-        .function("sheet", &sheet)
-        .function("battleFrame", &battleFrame)
+        .function("takePicture", &Guarded<&takePicture>::call)
+        .function("setMode", &Guarded<&web::Session::setMode>::call)
+        .function("setThreshold", &Guarded<&web::Session::setThreshold>::call)
+        .function("setScale", &Guarded<&web::Session::setScale>::call)
+        .function("fit", &Guarded<&web::Session::fit>::call)
+        .function("useForAllPoses", &Guarded<&web::Session::useForAllPoses>::call)
+        .function("penBegin", &Guarded<&web::Session::penBegin>::call)
+        .function("penLine", &Guarded<&web::Session::penLine>::call)
+        .function("penEnd", &Guarded<&web::Session::penEnd>::call)
+        .function("resize", &Guarded<&web::Session::resize>::call)
+        .function("trim", &Guarded<&web::Session::trim>::call)
+        .function("flipLeftRight", &Guarded<&web::Session::flipLeftRight>::call)
+        .function("flipTopBottom", &Guarded<&web::Session::flipTopBottom>::call)
+        .function("invert", &Guarded<&web::Session::invert>::call)
+        .function("shift", &Guarded<&web::Session::shift>::call)
+        .function("copyPose", &Guarded<&web::Session::copyPose>::call)
+        .function("startNew", &Guarded<&web::Session::startNew>::call)
+        .function("setSettings", &Guarded<&setSettings>::call)
+        .function("undo", &Guarded<&web::Session::undo>::call)
+        .function("redo", &Guarded<&web::Session::redo>::call)
+        .function("open", &Guarded<&openFile>::call)
+        .function("restore", &Guarded<&restore>::call)
+        .function("serialise", &Guarded<&serialise>::call)
+        .function("state", &Guarded<&state>::call)
+        .function("pose", &Guarded<&poseObject>::call)
+        .function("finishCheck", &Guarded<&finishCheck>::call)
+        .function("create", &Guarded<&create>::call)
+        .function("sheet", &Guarded<&sheet>::call)
+        .function("battleFrame", &Guarded<&battleFrame>::call)
         .property("battleFrames", &battleFrames);
     function("pasmoCopy", &pasmoCopy);
     function("wrapProgram", &wrapProgram);

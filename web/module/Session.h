@@ -38,7 +38,8 @@ struct Created {
 class Session {
 public:
     // A pose index outside 0..4 throws std::out_of_range in every function
-    // that takes one.
+    // that takes one. What pose 0..4 holds now:
+    palvorn::PoseState poseOf(int pose) const;
 
     // Takes a decoded picture into pose as one step "NAME into POSE":
     // rgba is width × height × 4 bytes, rows top to bottom, alpha not

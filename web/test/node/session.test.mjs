@@ -113,3 +113,13 @@ test('the settings window\'s notes follow the settings', () => {
     s.delete();
   }
 });
+
+test('a call outside the interface throws an Error with the core\'s words, and the session goes on', () => {
+  const s = makeSlime(core);
+  assert.throws(() => s.pose(5), { name: 'Error', message: 'pose 5 is not one of 0 to 4' });
+  assert.throws(() => s.setThreshold(0, 100), Error);
+  assert.throws(() => s.setMode(0, 9), Error);
+  assert.throws(() => s.invert(-1), Error);
+  assert.equal(s.create().refusal, null, 'still whole');
+  s.delete();
+});
