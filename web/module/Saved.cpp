@@ -42,7 +42,8 @@ public:
         text(s.minHP);
         text(s.maxHP);
         text(s.money);
-        for (int v : {s.highDefense, s.lowDefense, s.highAttack, s.lowAttack, s.specialAttack, s.blockChance, s.attacks})
+        for (int v :
+             {s.highDefense, s.lowDefense, s.highAttack, s.lowAttack, s.specialAttack, s.blockChance, s.attacks})
             i32(v);
     }
     void enemy(const palvorn::Enemy& e)

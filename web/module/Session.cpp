@@ -233,7 +233,8 @@ std::string Session::resize(int pose, int width, int height)
                std::to_string(palvorn::kMaxPicturePixels) + " pixels (" + std::to_string(palvorn::kMaxPictureSide) +
                " x " + std::to_string(palvorn::kMaxPictureSide) + ").";
     return change(pose, "Size " + std::to_string(width) + " x " + std::to_string(height) + " for " + word(pose),
-                  transformed(std::move(state), [&](const palvorn::Sprite& s) { return palvorn::resized(s, width, height); }));
+                  transformed(std::move(state),
+                              [&](const palvorn::Sprite& s) { return palvorn::resized(s, width, height); }));
 }
 
 std::string Session::trim(int pose)
