@@ -294,12 +294,12 @@ void Session::startNew()
     history_.apply(std::make_unique<palvorn::DocumentChange>("New", document_, palvorn::EnemyDocument{}), document_);
 }
 
-std::string Session::setSettings(const palvorn::EnemySettings& settings)
+std::string settingsError(const palvorn::EnemySettings& settings, bool windowsFileNames)
 {
     if (settings.name.size() > std::size_t(palvorn::kNameLength))
         return "The name takes at most " + std::to_string(palvorn::kNameLength) + " characters.";
     for (char c : settings.name)
-        if (!palvorn::nameCharAllowed(c, kFileNamesEverywhere))
+        if (!palvorn::nameCharAllowed(c, windowsFileNames))
             return std::string("The name cannot hold the character \"") + c + "\".";
     for (const palvorn::ValueField& row : palvorn::kValueFields) {
         if (row.text) {
@@ -317,6 +317,13 @@ std::string Session::setSettings(const palvorn::EnemySettings& settings)
     if (settings.maxHP.size() > std::size_t(palvorn::kHPDigits) ||
         settings.maxHP.find_first_not_of("0123456789") != std::string::npos)
         return "Max HP takes up to " + std::to_string(palvorn::kHPDigits) + " digits.";
+    return {};
+}
+
+std::string Session::setSettings(const palvorn::EnemySettings& settings)
+{
+    if (std::string error = settingsError(settings, kFileNamesEverywhere); !error.empty())
+        return error;
     document_.enemy.settings = settings;
     document_.enemy.settings.item = palvorn::itemFromText(settings.itemText);
     return {};
@@ -406,6 +413,11 @@ std::string Session::restore(const std::string& bytes)
 {
     try {
         palvorn::EnemyDocument restored = restoreDocument(bytes);
+        // An enemy opened from another system's file may bear a name the
+        // page would not let be typed; Create refuses it, the reload keeps it.
+        if (std::string error = settingsError(restored.enemy.settings, false); !error.empty())
+            throw NotSavedWork("its settings are not the settings window's: " + error);
+        restored.enemy.settings.item = palvorn::itemFromText(restored.enemy.settings.itemText);
         stroke_.reset();
         document_ = std::move(restored);
         history_ = palvorn::History{};
