@@ -43,6 +43,7 @@
 //                 startNote ("No pure black: Threshold 50 %" while it holds),
 //                 robotX, robotY (where the calculator screen shows its top
 //                 left: the normal sprite's place, placementFor),
+//                 screenNote (what the screen cuts off: "Cut off: ...", or ""),
 //                 hasPicture, pictureWidth, pictureHeight, mode, modeName,
 //                 threshold, scale, fitScale (Fit's scale, or null)}
 //   s.finishCheck() -> null | {title, text, subject}

@@ -76,6 +76,7 @@ val poseObject(const web::Session& s, int pose)
     o.set("note", palvorn::pictureNoteText(state.sprite, dark));
     o.set("startNote", s.startNote(pose));
     const palvorn::Placement place = palvorn::placementFor(state.sprite, s.document().enemy.sprites[0]);
+    o.set("screenNote", palvorn::screenNoteText(state.sprite, s.document().enemy.sprites[0]));
     o.set("robotX", place.robotX);
     o.set("robotY", place.robotY);
     const palvorn::GreyPicture* picture = state.source.picture.get();

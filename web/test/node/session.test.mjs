@@ -123,3 +123,16 @@ test('a call outside the interface throws an Error with the core\'s words, and t
   assert.equal(s.create().refusal, null, 'still whole');
   s.delete();
 });
+
+test('the calculator screen: where each pose stands and what the screen cuts off of it', () => {
+  const s = makeSlime(core);
+  let normal = s.pose(0);
+  assert.deepEqual([normal.robotX, normal.robotY, normal.screenNote], [88, 61, '']);
+  assert.equal(s.resize(1, 100, 2), '');
+  assert.equal(s.pose(1).screenNote, 'Cut off: wider than the 96-pixel screen.');
+  assert.equal(s.resize(1, 8, 5), '');
+  assert.equal(s.pose(1).screenNote, 'Cut off: 2 pixels past the bottom edge.');
+  assert.equal(s.resize(0, 8, 4), '');
+  assert.equal(s.pose(1).screenNote, 'Cut off: 1 pixel past the bottom edge.');
+  s.delete();
+});
