@@ -223,6 +223,8 @@ describe('conversion', () => {
     assert.match(await page.textContent('#SpriteNote'), /^Too large: this sprite packs into \d+ bytes, over the limit of 200\. Take a smaller picture to go on\. No pure black: Threshold 50 %$/);
     assert.equal(await page.isDisabled('#NextBut'), true);
     assert.match(await page.getAttribute('#NextBut', 'title'), /^Held: the normal sprite packs into/);
+    assert.equal(await page.textContent('#ScreenNote'),
+      'Cut off: wider than the 96-pixel screen, taller than the 64-pixel screen.');
     await page.keyboard.press('PageDown');
     await settled(page);
     assert.match(await page.textContent('#StepLbl'), /^Step 1 of 5/);
