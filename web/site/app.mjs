@@ -247,6 +247,12 @@ class Wizard {
   }
 }
 
+// A fault inside the page or its worker is said, not swallowed: the user
+// knows the last action did not complete.
+addEventListener('unhandledrejection', (event) => {
+  warn(kCaption, tr('Something went wrong inside the page: ') + (event.reason?.message ?? String(event.reason)));
+});
+
 async function main() {
   // The worker the page's head started, so that the core loads while the page does.
   const wizard = new Wizard(new CoreClient(globalThis.palvornWorker));
