@@ -129,11 +129,14 @@ async function neverFrozen(site, big) {
   }
 }
 
-// Time from a click (or a slider's change) to the sprite redrawn on screen.
+// Time from a click (or a slider's change) to the sprite drawn on screen
+// again (the page's 'palvorn-sprite-drawn' mark).
 async function clickToSprite(page, act) {
+  await page.evaluate(() => globalThis.palvorn.idle());
   return page.evaluate(async (action) => {
-    const canvas = document.getElementById('Sprite');
-    const before = canvas.toDataURL();
+    // The drawing of the changed pose: the first mark after its state came.
+    const pose = () => globalThis.palvorn.state.poses[0];
+    const was = { scale: pose().scale, threshold: pose().threshold };
     const start = performance.now();
     if (action === 'fit')
       document.getElementById('FitBut').click();
@@ -142,13 +145,14 @@ async function clickToSprite(page, act) {
       slider.value = String(Number(slider.value) === 40 ? 60 : 40);
       slider.dispatchEvent(new Event('change', { bubbles: true }));
     }
-    for (;;) {
-      await new Promise((done) => requestAnimationFrame(done));
-      if (canvas.toDataURL() !== before)
-        return performance.now() - start;
-      if (performance.now() - start > 10000)
-        return Infinity;
-    }
+    const wait = () => new Promise((done) => setTimeout(done, 1));
+    while (pose().scale === was.scale && pose().threshold === was.threshold && performance.now() - start < 10000)
+      await wait();
+    const changed = performance.now();
+    const drawnAfter = () => performance.getEntriesByName('palvorn-sprite-drawn').find((m) => m.startTime >= changed);
+    while (!drawnAfter() && performance.now() - start < 10000)
+      await wait();
+    return drawnAfter().startTime - start;
   }, act);
 }
 
