@@ -134,9 +134,9 @@ async function neverFrozen(site, big) {
 async function clickToSprite(page, act) {
   await page.evaluate(() => globalThis.palvorn.idle());
   return page.evaluate(async (action) => {
-    // The drawing of the changed pose: the first mark after its state came.
-    const pose = () => globalThis.palvorn.state.poses[0];
-    const was = { scale: pose().scale, threshold: pose().threshold };
+    // The drawing of the changed pose: the first mark of a sprite drawn
+    // after the first state shown since the click (the change's answer).
+    const after = (name, time) => performance.getEntriesByName(name).find((m) => m.startTime >= time);
     const start = performance.now();
     if (action === 'fit')
       document.getElementById('FitBut').click();
@@ -145,14 +145,13 @@ async function clickToSprite(page, act) {
       slider.value = String(Number(slider.value) === 40 ? 60 : 40);
       slider.dispatchEvent(new Event('change', { bubbles: true }));
     }
-    const wait = () => new Promise((done) => setTimeout(done, 1));
-    while (pose().scale === was.scale && pose().threshold === was.threshold && performance.now() - start < 10000)
-      await wait();
-    const changed = performance.now();
-    const drawnAfter = () => performance.getEntriesByName('palvorn-sprite-drawn').find((m) => m.startTime >= changed);
-    while (!drawnAfter() && performance.now() - start < 10000)
-      await wait();
-    return drawnAfter().startTime - start;
+    const drawn = () => {
+      const shown = after('palvorn-state-shown', start);
+      return shown && after('palvorn-sprite-drawn', shown.startTime);
+    };
+    while (!drawn() && performance.now() - start < 10000)
+      await new Promise((done) => setTimeout(done, 1));
+    return drawn() ? drawn().startTime - start : Infinity;
   }, act);
 }
 
@@ -165,7 +164,13 @@ async function fitAndThreshold(site, photo) {
       const bytes = await (await fetch('bench-photo.png')).arrayBuffer();
       await globalThis.palvorn.takeFile(new File([bytes], 'photo.png', { type: 'image/png' }), 'photo.png', true);
     });
-    const fit = await clickToSprite(page, 'fit');
+    const fits = [];
+    for (let run = 0; run < runs; ++run) {
+      fits.push(await clickToSprite(page, 'fit'));
+      if (run < runs - 1)
+        await page.evaluate(() => globalThis.palvorn.run('undo'));
+    }
+    const fit = median(fits);
     const thresholds = [];
     for (let run = 0; run < runs; ++run)
       thresholds.push(await clickToSprite(page, 'threshold'));
@@ -179,7 +184,7 @@ async function fitAndThreshold(site, photo) {
       }));
     }
     const copy = `2000x2000 RGBA to the worker and back ${ms(median(copies))}`;
-    report('Fit on a 2000x2000 photo', ms(fit), '<= 100 ms', copy);
+    report('Fit on a 2000x2000 photo (median)', ms(fit), '<= 100 ms', copy);
     report('Threshold on it (median)', ms(median(thresholds)), '<= 100 ms', copy);
   } finally {
     await browser.close();
