@@ -112,16 +112,6 @@ TakenPicture decode(ByteSource& source)
     return taken;
 }
 
-bool anyPixel(const palvorn::Sprite& sprite)
-{
-    for (int y = 0; y < sprite.height(); ++y) {
-        const std::uint8_t* row = sprite.row(y);
-        if (std::any_of(row, row + sprite.bytesPerRow(), [](std::uint8_t b) { return b != 0; }))
-            return true;
-    }
-    return false;
-}
-
 const QString kFormats = QStringLiteral(" Pictures can be BMP, PNG, GIF, JPEG or WebP files.");
 
 // The user's message for a failure; `subject` names the file ("The file
@@ -145,17 +135,10 @@ PictureError toError(const Failure& failure, const QString& subject, bool file)
     case Kind::Damaged:
         text = subject + QStringLiteral(" is damaged or cut short.");
         break;
-    case Kind::TooLarge: {
-        const QString size = QStringLiteral("%1 x %2").arg(failure.width).arg(failure.height);
-        const QString is = file ? QStringLiteral(" holds a picture of ") : QStringLiteral(" is ");
-        if (failure.width > palvorn::Sprite::kMaxSide || failure.height > palvorn::Sprite::kMaxSide)
-            text = subject + is + size + QStringLiteral(" pixels, longer than the limit of %1 pixels a side.")
-                                             .arg(palvorn::Sprite::kMaxSide);
-        else
-            text = subject + is + size + QStringLiteral(" pixels, larger than the limit of %1 x %1.")
-                                             .arg(kMaxPictureSide);
+    case Kind::TooLarge:
+        text = QString::fromStdString(
+            palvorn::tooLargeText(subject.toStdString(), file, failure.width, failure.height));
         break;
-    }
     case Kind::Unreadable:
         text = QStringLiteral("%1 could not be read: %2.").arg(subject, failure.detail);
         break;
@@ -173,23 +156,22 @@ QString fileSubject(const QString& name)
 
 QString thresholdNote(const char* lossyFormat, bool anyPureBlack)
 {
-    return lossyFormat && anyPureBlack
-               ? QString::fromLatin1(kLossyThresholdNote).arg(QLatin1String(lossyFormat)).arg(palvorn::kDefaultThreshold)
-               : QString::fromLatin1(kThresholdNote).arg(palvorn::kDefaultThreshold);
+    return QString::fromStdString(palvorn::startingConversion(anyPureBlack, true, lossyFormat).note);
 }
 
 void startConversion(TakenPicture& taken, const char* lossyFormat)
 {
     if (!taken.picture || taken.conversion.mode != palvorn::ConvertMode::ExactBlack)
         return;  // none to convert, or the decoder packed it at its start already
-    const bool anySet = anyPixel(taken.sprite);
-    if (!lossyFormat && (anySet || !anyPixel(taken.marked)))
-        return;  // Exact black: pure black is there, or nothing looks dark
-    taken.conversion = {palvorn::ConvertMode::Threshold, palvorn::kDefaultThreshold, palvorn::kMaxScale};
+    palvorn::StartingConversion start =
+        palvorn::startingConversion(palvorn::anySet(taken.sprite), palvorn::anySet(taken.marked), lossyFormat);
+    if (start.conversion.mode == palvorn::ConvertMode::ExactBlack)
+        return;
+    taken.conversion = start.conversion;
     palvorn::Converted converted = palvorn::convert(*taken.picture, taken.conversion);
     taken.sprite = std::move(converted.sprite);
     taken.marked = std::move(converted.marked);
-    taken.note = thresholdNote(lossyFormat, anySet);
+    taken.note = QString::fromStdString(start.note);
 }
 
 }  // namespace pictures
@@ -239,46 +221,7 @@ TakenPicture takeImage(const QImage& image, const QString& nameForMessages)
     }
 }
 
-void checkMarked(const palvorn::Sprite& sprite, const palvorn::Sprite& marked)
-{
-    if (!marked.isEmpty() && (marked.width() != sprite.width() || marked.height() != sprite.height()))
-        throw std::invalid_argument("marked mask " + std::to_string(marked.width()) + " x " +
-                                    std::to_string(marked.height()) + " does not match the sprite " +
-                                    std::to_string(sprite.width()) + " x " + std::to_string(sprite.height()));
-}
-
-int markedClearCount(const palvorn::Sprite& sprite, const palvorn::Sprite& marked)
-{
-    checkMarked(sprite, marked);
-    if (marked.isEmpty())
-        return 0;
-    // The padding bits past the right edge are clear in both, so whole bytes count.
-    int count = 0;
-    for (int y = 0; y < sprite.height(); ++y) {
-        const std::uint8_t* set = sprite.row(y);
-        const std::uint8_t* mark = marked.row(y);
-        for (int i = 0; i < sprite.bytesPerRow(); ++i)
-            count += std::popcount(static_cast<std::uint8_t>(mark[i] & ~set[i]));
-    }
-    return count;
-}
-
 QString pictureNote(const palvorn::Sprite& sprite, const palvorn::Sprite& marked)
 {
-    const int dark = markedClearCount(sprite, marked);
-    if (sprite.isEmpty())
-        return {};
-    QStringList parts;
-    if (dark == 1)
-        parts << QString::fromLatin1(kDarkClearOne);
-    else if (dark > 1)
-        parts << QString::fromLatin1(kDarkClearMany).arg(dark);
-    bool anySet = false;
-    for (int y = 0; y < sprite.height() && !anySet; ++y) {
-        const std::uint8_t* set = sprite.row(y);
-        anySet = std::any_of(set, set + sprite.bytesPerRow(), [](std::uint8_t b) { return b != 0; });
-    }
-    if (!anySet)
-        parts << QString::fromLatin1(kNoSetPixel);
-    return parts.join(QLatin1Char(' '));
+    return QString::fromStdString(palvorn::pictureNoteText(sprite, markedClearCount(sprite, marked)));
 }

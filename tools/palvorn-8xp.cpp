@@ -12,6 +12,7 @@
 // file itself is written by programfile::write (ProgramWriter.h).
 
 #include <palvorn/core/Rules.h>
+#include "BuildSteps.h"
 #include "ProgramWriter.h"
 
 #include <cerrno>
@@ -62,58 +63,13 @@ int fail(const std::string& message)
     return 1;
 }
 
-// pasmo's dialect of the enemy source: "db" instead of ".db", no ".end" (its
-// END line ends the source). The ".end" line becomes empty rather than
-// vanishing, so that line numbers in pasmo's messages are those of the
-// source. Line ends lose their carriage returns.
-std::string pasmoCopy(const std::vector<std::uint8_t>& source)
-{
-    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r'; };
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    std::string out;
-    const std::string text(source.begin(), source.end());
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        const bool newline = end != std::string::npos;
-        if (!newline)
-            end = text.size();
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        std::size_t i = 0;
-        while (i < line.size() && space(line[i]))
-            ++i;
-        const auto word = [&](std::size_t at, const char* w) {
-            for (std::size_t k = 0; w[k]; ++k)
-                if (at + k >= line.size() || lower(line[at + k]) != w[k])
-                    return false;
-            return true;
-        };
-        if (word(i, ".db") && i + 3 < line.size() && space(line[i + 3])) {
-            line.replace(i, 3, "db");
-        } else if (word(i, ".end")) {
-            std::size_t j = i + 4;
-            while (j < line.size() && space(line[j]))
-                ++j;
-            if (j == line.size())
-                line.clear();
-        }
-        out += line;
-        if (newline)
-            out += '\n';
-        start = end + 1;
-    }
-    return out;
-}
-
 int writePasmoCopy(const std::string& source, const std::string& copy)
 {
     std::string reason;
     const auto text = readAll(source, reason);
     if (!text)
         return fail("cannot read " + source + ": " + reason);
-    const std::string adapted = pasmoCopy(*text);
+    const std::string adapted = buildsteps::pasmoCopy(std::string(text->begin(), text->end()));
     std::ofstream out(fsPath(copy), std::ios::binary | std::ios::trunc);
     out << adapted;
     out.close();
@@ -137,20 +93,17 @@ int run(const std::vector<std::string>& args)
     const std::string& input = args[1];
     const std::string& output = args[2];
 
-    const auto varName = palvorn::calculatorName(name);
-    if (!varName)
-        return fail("\"" + name + "\" gives no valid calculator program name: after dropping all but letters and "
-                    "digits it must start with a letter");
+    if (const std::string error = buildsteps::nameError(name); !error.empty())
+        return fail(error);
 
     std::string reason;
     const auto body = readAll(input, reason);
     if (!body)
         return fail("cannot read " + input + ": " + reason);
-    if (body->size() > programfile::kMaxBody)
-        return fail(input + " holds " + std::to_string(body->size()) + " bytes; a calculator program holds at most " +
-                    std::to_string(programfile::kMaxBody));
+    if (const std::string error = buildsteps::bodyError(body->size(), input); !error.empty())
+        return fail(error);
 
-    if (reason = programfile::write(output, *varName, *body); !reason.empty())
+    if (reason = programfile::write(output, *palvorn::calculatorName(name), *body); !reason.empty())
         return fail("cannot write " + output + ": " + reason);
     return 0;
 }

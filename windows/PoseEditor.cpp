@@ -54,18 +54,6 @@ palvorn::PoseState stepped(palvorn::PoseState state, palvorn::MarkedSprite (*ste
     return state;
 }
 
-// Whether picture has a pure black pixel: without one, a picture starts at
-// Threshold (TakePicture.h), and the note says why for as long as it stays there.
-bool anyPureBlack(const palvorn::GreyPicture& picture)
-{
-    for (int y = 0; y < picture.height(); ++y) {
-        const std::uint16_t* row = picture.row(y);
-        if (std::find(row, row + picture.width(), palvorn::GreyPicture::kBlack) != row + picture.width())
-            return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 PoseEditor::PoseEditor(EnemyModel& model, QWidget* parent) : QWidget(parent), model_(model)
@@ -267,7 +255,7 @@ QString PoseEditor::startNote()
         return {};
     if (blackChecked_.lock() != source.picture) {
         blackChecked_ = source.picture;
-        blackFound_ = anyPureBlack(*source.picture);
+        blackFound_ = palvorn::anyPureBlack(*source.picture);
     }
     return blackFound_ ? QString() : QString::fromLatin1(kThresholdNote).arg(source.conversion.threshold);
 }

@@ -14,14 +14,15 @@
 #include <stdexcept>
 
 #include <palvorn/core/Convert.h>
+#include <palvorn/core/PictureRules.h>
 #include <palvorn/core/Sprite.h>
 
 // Pictures up to this many pixels are taken (4096 × 4096), with no side
 // longer than a sprite's (palvorn::Sprite::kMaxSide): a 32767 × 1 strip is
 // taken, 4097 × 4096 is not. Larger ones are refused from their header,
 // before any pixel memory is taken.
-inline constexpr int kMaxPictureSide = 4096;
-inline constexpr qint64 kMaxPicturePixels = qint64(kMaxPictureSide) * kMaxPictureSide;
+using palvorn::kMaxPictureSide;
+inline constexpr qint64 kMaxPicturePixels = palvorn::kMaxPicturePixels;
 
 // What a picture gives the windows.
 //
@@ -107,21 +108,17 @@ TakenPicture takeImage(const QImage& image, const QString& nameForMessages = {})
 //    rarely pure), and for a picture with dark pixels but no pure black one,
 //    with kThresholdNote's note ("No pure black: Threshold 50 %").
 // Each taking function applies it: sprite and marked are the start's.
-inline constexpr char kThresholdNote[] = "No pure black: Threshold %1 %";
-inline constexpr char kLossyThresholdNote[] = "%1 picture: Threshold %2 %";
+using palvorn::kLossyThresholdNote;
+using palvorn::kThresholdNote;
 
 // The notes the windows and the command line give on a taken picture.
-inline constexpr char kDarkClearOne[] = "1 dark pixel will be clear.";
-inline constexpr char kDarkClearMany[] = "%1 dark pixels will be clear.";
-inline constexpr char kNoSetPixel[] = "No pixel is pure black: this sprite will be blank.";
+using palvorn::kDarkClearMany;
+using palvorn::kDarkClearOne;
+using palvorn::kNoSetPixel;
 
-// Throws std::invalid_argument unless `marked` is empty (nothing marked) or
-// of the sprite's size.
-void checkMarked(const palvorn::Sprite& sprite, const palvorn::Sprite& marked);
-
-// How many pixels `marked` flags that are clear in the sprite. Same rule on
-// `marked` as checkMarked.
-int markedClearCount(const palvorn::Sprite& sprite, const palvorn::Sprite& marked);
+// checkMarked and markedClearCount: see palvorn/core/PictureRules.h.
+using palvorn::checkMarked;
+using palvorn::markedClearCount;
 
 // The note under the picture: how many dark-looking pixels will be clear
 // ("12 dark pixels will be clear."), and a warning when a picture holds no

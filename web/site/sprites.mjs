@@ -1,0 +1,134 @@
+// The "Sprites" panel: what Create wrote and how its build went. The files
+// go to the folder the user picked (where the browser lets a page write
+// one) or to the browser's downloads; links stay to fetch them again.
+// "Export..." gives the poses out as one sheet or the calculator screen.
+
+import { warn } from './dialogs.mjs';
+
+import { tr, trf } from './i18n.mjs';
+
+const $ = (id) => document.getElementById(id);
+
+export class SpritesPanel {
+  constructor(wizard) {
+    this.wizard = wizard;
+    this.folder = null;   // a FileSystemDirectoryHandle the user picked
+    this.links = [];
+    this.written = null;
+    $('OkBut').addEventListener('click', () => this.finishEnemy());
+    $('ExportBut').addEventListener('click', () => this.exportWritten());
+    if ('showDirectoryPicker' in globalThis) {
+      const choose = $('ChooseFolderBut');
+      choose.hidden = false;
+      choose.addEventListener('click', () => this.chooseFolder());
+    }
+  }
+
+  async chooseFolder() {
+    try {
+      this.folder = await showDirectoryPicker({ id: 'palvorn-enemies', mode: 'readwrite' });
+    } catch {
+      return;  // cancelled
+    }
+    $('EnemyFolder').textContent = trf('Enemies go to: %1', this.folder.name);
+  }
+
+  // Shows what Create wrote ({fileName, asm, programName, program,
+  // buildError, state}) and hands out the files.
+  async showWritten(made) {
+    this.written = made;
+    const poses = made.state.poses;
+    const words = this.wizard.facts.poseWords;
+    const { images } = await this.wizard.core.request('copies');
+    poses.forEach((pose, i) => {
+      $(`CopySprite${i + 1}`).getContext('2d').putImageData(images[i], 0, 0);
+      $(`CopyCaption${i + 1}`).textContent = `${words[i]} (${pose.bytesText})`;
+    });
+    $('PicMatrix').hidden = false;
+    const base = made.fileName.replace(/\.asm$/i, '');
+    const programFile = `${base}.8XP`;
+    $('BuildStatus').textContent = trf('Building %1…', programFile);
+    const files = [{ name: made.fileName, bytes: made.asm, type: 'text/plain' }];
+    if (made.program)
+      files.push({ name: programFile, bytes: made.program, type: 'application/octet-stream' });
+    const where = await this.handOut(files);
+    $('SourcePath').textContent = trf('Wrote %1', `${made.fileName} ${where}`);
+    $('BuildStatus').textContent = made.program
+      ? trf('Built %1 (%2 bytes) %3', programFile, made.program.length, where)
+      : tr('Build failed:\n') + made.buildError;
+    $('OkBut').focus();
+  }
+
+  // Writes the files into the picked folder, or downloads them; returns
+  // where they went, for the status lines.
+  async handOut(files) {
+    for (const link of this.links)
+      URL.revokeObjectURL(link);
+    this.links = [];
+    const list = $('FileLinks');
+    list.replaceChildren();
+    for (const file of files) {
+      const url = URL.createObjectURL(new Blob([file.bytes], { type: file.type }));
+      this.links.push(url);
+      const a = document.createElement('a');
+      a.href = url;
+      a.download = file.name;
+      a.textContent = file.name;
+      a.id = /\.asm$/i.test(file.name) ? 'AsmLink' : 'ProgramLink';
+      list.append(a);
+    }
+    if (this.folder) {
+      try {
+        for (const file of files) {
+          const handle = await this.folder.getFileHandle(file.name, { create: true });
+          const writable = await handle.createWritable();
+          await writable.write(file.bytes);
+          await writable.close();
+        }
+        return trf('in %1', this.folder.name);
+      } catch (error) {
+        warn(tr('Create'), trf('The files could not be written to the folder %1: %2. They are downloaded instead.',
+          this.folder.name, error.message));
+      }
+    }
+    for (const a of list.querySelectorAll('a'))
+      a.click();
+    return tr('to your downloads');
+  }
+
+  // Hands out a file by download.
+  download(name, blob) {
+    const url = URL.createObjectURL(blob);
+    const a = document.createElement('a');
+    a.href = url;
+    a.download = name;
+    document.body.append(a);
+    a.click();
+    a.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 60000);
+  }
+
+  async exportWritten() {
+    const kind = $('ExportKind').value;
+    const name = this.wizard.state.settings.name || 'enemy';
+    const { blob, error } = await this.wizard.core.request('picture', {
+      what: kind, zoom: Number($('ExportScale').value) || 1,
+    });
+    if (error) {
+      warn(tr('Export'), error);
+      return;
+    }
+    this.download(`${name}${kind === 'screen' ? '-screen' : ''}.png`, blob);
+  }
+
+  // "Ok": this enemy is done; a new one starts (undoably).
+  async finishEnemy() {
+    this.close();
+    $('CharSettings').hidden = true;
+    await this.wizard.startNew();
+  }
+
+  close() {
+    $('PicMatrix').hidden = true;
+  }
+}

@@ -1,0 +1,343 @@
+// The worker that hosts the core, so that the page never waits on it:
+// pictures are decoded here (the browser's decoders, drawn on an
+// OffscreenCanvas), the core converts, edits, checks and writes, and the
+// work in progress is kept in IndexedDB after every change.
+//
+// Protocol: the page posts {id, op, ...}; the worker answers {id, ok: true,
+// ...} or {id, ok: false, error} (an internal fault, not a user's message).
+// Answers that change the enemy carry `message` ("" when done, else what the
+// user is told, nothing changed) and the whole `state` to show.
+
+import { renderInBox, renderSprite, scaleFor, drawScreen } from './draw.mjs';
+import { pictureSize } from './picture-size.mjs';
+import { isSixteenBitPng, keepNearBlack, pureBlackMask } from './png16.mjs';
+import { loadWork, saveWork } from './store.mjs';
+import { tr } from './i18n.mjs';
+
+let core = null;
+let session = null;
+let restoredMessage = '';
+
+// The operations of the session the page may call by name; each changes the
+// enemy and returns "" or the user's message.
+const kChanges = new Set([
+  'setMode', 'setThreshold', 'setScale', 'fit', 'useForAllPoses',
+  'penBegin', 'resize', 'trim', 'flipLeftRight', 'flipTopBottom', 'invert', 'shift', 'copyPose',
+  'setSettings',
+]);
+
+// Started before anything else: the core's code compiles as it streams in
+// (or whole, where the host serves it under another type), while its script
+// and the kept work load beside it.
+const coreCode = fetch(new URL('core.wasm', import.meta.url)).then((response) =>
+  WebAssembly.compileStreaming(response.clone())
+    .catch(() => response.arrayBuffer().then((bytes) => WebAssembly.compile(bytes))));
+const keptWork = loadWork().catch(() => undefined);
+const ready = (async () => {
+  const { default: createCore } = await import('./core.js');
+  core = await createCore({
+    instantiateWasm(imports, receive) {
+      coreCode.then((code) => WebAssembly.instantiate(code, imports).then((instance) => receive(instance, code)));
+      return {};
+    },
+  });
+  session = new core.Session();
+  try {
+    const kept = await keptWork;
+    if (kept && kept.length)
+      restoredMessage = session.restore(kept);
+  } catch (error) {
+    restoredMessage = String(error?.message ?? error);
+  }
+})();
+
+// Saving runs one at a time, the last state winning, once changes have
+// paused for a while: writing the work out costs the core time on a large
+// picture, and edits in a row write once. The page asks for it at once
+// when it is hidden or closed.
+const kSavePause = 1500;  // ms
+let saveTimer = 0;
+let saving = Promise.resolve();
+function keep(soon = true) {
+  clearTimeout(saveTimer);
+  const write = () => {
+    saving = saving.then(() => saveWork(session.serialise())).catch(() => {});
+    return saving;
+  };
+  if (!soon)
+    return write();
+  saveTimer = setTimeout(write, kSavePause);
+  return saving;
+}
+
+// The session's state as last read: read once a change, since reading it
+// costs the core time on a large picture.
+let current = null;
+function state() {
+  current = session.state();
+  return current;
+}
+
+// Images for the page, drawn here so that a large sprite never holds up the
+// page: the current pose scaled into its box, and the five thumbnails.
+const kThumb = { width: 48, height: 36 };
+const kCopy = { width: 96, height: 72 };
+const buffers = (images) => images.filter(Boolean).map((image) => image.data.buffer);
+
+function views({ pose, boxWidth, boxHeight }) {
+  const poses = (current ?? state()).poses;
+  const shown = poses[pose];
+  const scale = scaleFor(shown.width, shown.height, boxWidth, boxHeight);
+  const sprite = renderSprite(shown, scale, true);
+  const thumbs = poses.map((p) => renderInBox(p, scaleFor(p.width, p.height, kThumb.width, kThumb.height),
+    kThumb.width, kThumb.height));
+  return { answer: { scale, sprite, thumbs }, transfer: buffers([sprite, ...thumbs]) };
+}
+
+// The five poses as written, all at the one scale at which the widest and
+// the tallest fit the box, so that a larger pose never looks smaller.
+function copies() {
+  const poses = (current ?? state()).poses;
+  const scale = scaleFor(Math.max(...poses.map((p) => p.width)), Math.max(...poses.map((p) => p.height)),
+    kCopy.width, kCopy.height);
+  const images = poses.map((p) => renderInBox(p, scale, kCopy.width, kCopy.height, false));
+  return { answer: { images }, transfer: buffers(images) };
+}
+
+// A PNG of the pose's sprite, the sheet of the five, or the calculator
+// screen at zoom: {blob} or {error}.
+async function picture({ what, pose, zoom }) {
+  const canvas = new OffscreenCanvas(1, 1);
+  if (what === 'screen') {
+    drawScreen(canvas, screenOf(0).frame, zoom);
+  } else {
+    const sprite = what === 'sheet' ? session.sheet() : (current ?? state()).poses[pose];
+    if (sprite.error)
+      return { error: sprite.error };
+    const image = renderSprite(sprite, { up: 1, down: 1 }, false, false);
+    canvas.width = image.width;
+    canvas.height = image.height;
+    canvas.getContext('2d').putImageData(image, 0, 0);
+  }
+  return { blob: await canvas.convertToBlob({ type: 'image/png' }) };
+}
+
+// The calculator screen as the wizard shows pose `pose` still: its set
+// pixels where the core places it (cut off at the screen's edges), and the
+// core's note of what the screen cuts off.
+function screenOf(pose) {
+  const shown = (current ?? state()).poses[pose];
+  const { width, height } = session.battleFrame(0);
+  const stride = (width + 7) >> 3;
+  const packed = new Uint8Array(stride * height);
+  const from = (shown.width + 7) >> 3;
+  for (let y = 0; y < shown.height; ++y) {
+    const sy = shown.robotY + y;
+    if (sy < 0 || sy >= height)
+      continue;
+    for (let x = 0; x < shown.width; ++x) {
+      const sx = shown.robotX + x;
+      if (sx >= 0 && sx < width && (shown.packed[y * from + (x >> 3)] & (0x80 >> (x & 7))))
+        packed[sy * stride + (sx >> 3)] |= 0x80 >> (sx & 7);
+    }
+  }
+  return { frame: { width, height, packed }, note: shown.screenNote };
+}
+
+function changed(message) {
+  if (message === '' || message === undefined)
+    keep();
+  return { message: message ?? '', state: state() };
+}
+
+function facts() {
+  return {
+    limits: core.limits(),
+    convertModes: core.convertModes(),
+    items: core.items(),
+    poseWords: core.poseWords(),
+    battleFrames: session.battleFrames,
+    battleFrameMs: core.battleFrameMs,
+  };
+}
+
+// The user's message for a file the browser cannot take as a picture, in
+// the desktop's words.
+function pictureRefusal(kind, name) {
+  const subject = name ? tr('The file "%1"').replace('%1', name) : tr('The picture');
+  const formats = tr(' Pictures can be BMP, PNG, GIF, JPEG or WebP files.');
+  if (!name && kind !== 'damaged')
+    return tr('There is no picture to take.');
+  if (kind === 'empty')
+    return subject + tr(' is empty, not a picture.') + formats;
+  if (kind === 'not')
+    return subject + tr(' is not a picture.') + formats;
+  return subject + tr(' is damaged or cut short.');
+}
+
+// The core's refusal of a width x height picture by its bound, or "" when
+// it is within it. Asked with no pixels, the core refuses a picture within
+// its bound as cut short, and one beyond it with its own message; neither
+// changes anything.
+function boundRefusal(pose, width, height, name, format) {
+  const none = new Uint8Array(0);
+  const refusal = session.takePicture(pose, width, height, none, name, format);
+  return refusal === session.takePicture(pose, 1, 1, none, name, format) ? '' : refusal;
+}
+
+// Decodes a picture file's bytes into RGBA as the browser sees it: no colour
+// conversion, alpha not premultiplied, the orientation the file gives; the
+// size its header declares is checked against the core's bound first, so
+// that nothing is allocated for a picture too large.
+// Returns {width, height, rgba, format} or {refusal}.
+async function decode(pose, bytes, name, type) {
+  if (bytes.length === 0)
+    return { refusal: pictureRefusal('empty', name) };
+  const header = pictureSize(bytes);
+  if (!header)
+    return { refusal: pictureRefusal('not', name) };
+  if (header.width > 0 && header.height > 0) {
+    const refusal = boundRefusal(pose, header.width, header.height, name, header.format);
+    if (refusal)
+      return { refusal };
+  }
+  let bitmap;
+  try {
+    bitmap = await createImageBitmap(new Blob([bytes], { type: type || `image/${header.format}` }), {
+      colorSpaceConversion: 'none', premultiplyAlpha: 'none', imageOrientation: 'from-image',
+    });
+  } catch {
+    return { refusal: pictureRefusal('damaged', name) };
+  }
+  const { width, height } = bitmap;
+  const refusal = boundRefusal(pose, width, height, name, header.format);
+  if (refusal) {
+    bitmap.close();
+    return { refusal };
+  }
+  const canvas = new OffscreenCanvas(width, height);
+  const context = canvas.getContext('2d', { willReadFrequently: true, colorSpace: 'srgb' });
+  context.drawImage(bitmap, 0, 0);
+  bitmap.close();
+  const rgba = new Uint8Array(context.getImageData(0, 0, width, height).data.buffer);
+  if (isSixteenBitPng(bytes)) {
+    const mask = await pureBlackMask(bytes);
+    if (mask && mask.length === width * height)
+      keepNearBlack(rgba, mask);
+  }
+  return { width, height, rgba, format: header.format };
+}
+
+// Takes a picture into pose (or, with sheet, into all five poses); `what`
+// names the change, and the file in a refusal when `named`.
+async function take({ pose, bytes, what, named, type, sheet }) {
+  const picture = await decode(pose ?? 0, new Uint8Array(bytes), named ? what : '', type);
+  if (picture.refusal)
+    return { message: picture.refusal, state: state() };
+  const format = picture.format;
+  const message = sheet && session.takeSheet
+    ? session.takeSheet(picture.width, picture.height, picture.rgba, what, format)
+    : session.takePicture(pose, picture.width, picture.height, picture.rgba, what, format);
+  return changed(message);
+}
+
+async function create() {
+  const made = session.create();
+  if (made.refusal)
+    return { refusal: made.refusal, state: state() };
+  keep();
+  // The build chain (and pasmo) load on the first Create, not with the page.
+  const { buildProgram } = await import('./buildChain.mjs');
+  const program = await buildProgram(core, made.asm, session.state().settings.name);
+  return {
+    state: state(),
+    fileName: made.fileName,
+    asm: made.asm,
+    programName: made.programName,
+    program: program.bytes ?? null,
+    buildError: program.error ?? '',
+  };
+}
+
+const kOps = {
+  async start() {
+    return { facts: facts(), state: state(), restoredMessage };
+  },
+  async do({ method, args }) {
+    if (!kChanges.has(method))
+      throw new Error(`no such operation: ${method}`);
+    return changed(session[method](...args));
+  },
+  async penLine({ x, y }) {
+    session.penLine(x, y);
+    return { state: state() };
+  },
+  async penEnd() {
+    session.penEnd();
+    return changed('');
+  },
+  async undo() {
+    return changed(session.undo() ? '' : undefined);
+  },
+  async redo() {
+    return changed(session.redo() ? '' : undefined);
+  },
+  async startNew() {
+    session.startNew();
+    return changed('');
+  },
+  async finishCheck() {
+    return { refusal: session.finishCheck() };
+  },
+  take,
+  create,
+  async open({ bytes, name }) {
+    return changed(session.open(new Uint8Array(bytes), name));
+  },
+  async frame({ index }) {
+    return { frame: session.battleFrame(index) };
+  },
+  async screen({ pose }) {
+    return screenOf(pose);
+  },
+  views,
+  copies,
+  picture,
+  async echo({ pixels }) {
+    return { pixels };
+  },
+  async sheet() {
+    return { sheet: session.sheet() };
+  },
+  async flush() {
+    await keep(false);
+    return {};
+  },
+};
+
+// One request at a time, in the order sent: a pen stroke's points, a
+// picture being decoded and the edits after it reach the session in order.
+let loadError = null;
+let queue = ready.catch((error) => {
+  loadError = error;
+});
+self.onmessage = ({ data }) => {
+  const { id, op } = data;
+  queue = queue.then(async () => {
+    try {
+      if (loadError)
+        throw loadError;
+      const handler = kOps[op];
+      if (!handler)
+        throw new Error(`no such operation: ${op}`);
+      const reply = await handler(data);
+      // An answer with buffers to hand over says so: {answer, transfer}.
+      if (reply.transfer)
+        self.postMessage({ id, ok: true, ...reply.answer }, reply.transfer);
+      else
+        self.postMessage({ id, ok: true, ...reply });
+    } catch (error) {
+      self.postMessage({ id, ok: false, error: String(error?.stack ?? error) });
+    }
+  });
+};
