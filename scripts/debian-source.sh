@@ -111,26 +111,28 @@ versions_newest_first() {
   ((${#ordered[@]})) && printf '%s\n' "${ordered[@]}"
 }
 
-# Each package's files in a folder of their own, so that only its .dsc is
-# unpacked; a download cut short is fetched again. The newest version that
-# can be fetched: an archive may list an update whose files it lacks.
+# fetch: downloads the newest version of NAME's source that can be fetched
+# into its own folder, so that only its .dsc is unpacked; an archive may
+# list an update whose files it lacks. A download cut short is fetched again.
 download="$apt/source/$name"
-if ! ls "$download/"*.dsc >/dev/null 2>&1; then
-  fetched=""
+fetch() {
+  local version
   for version in $(versions_newest_first); do
     rm -rf "$download.tmp" && mkdir -p "$download.tmp"
     if (cd "$download.tmp" && apt-get source -q --download-only "$name=$version"); then
-      fetched=$version
-      break
+      rm -rf "$download" && mv "$download.tmp" "$download"
+      return 0
     fi
     echo "$0: $name $version could not be fetched; trying an older version" >&2
   done
-  if [ -z "$fetched" ]; then
-    rm -rf "$download.tmp"
-    echo "$0: no source of $name could be fetched from $apt/sources.list" >&2
-    exit 1
-  fi
-  rm -rf "$download" && mv "$download.tmp" "$download"
+  rm -rf "$download.tmp"
+  return 1
+}
+
+# Indexes kept from an earlier run may name files the archive has dropped.
+if ! ls "$download/"*.dsc >/dev/null 2>&1 && ! fetch && ! { apt-get update -q && fetch; }; then
+  echo "$0: no source of $name could be fetched from $apt/sources.list" >&2
+  exit 1
 fi
 dsc=$(ls "$download/"*.dsc | tail -n 1)
 mkdir -p "$dest"
