@@ -94,7 +94,7 @@ fuzz_at_once=2
 fuzz_start() {
   local target seeds dict finds options
   IFS=: read -r target seeds dict finds <<<"$1"
-  options=(-max_total_time=$fuzz_seconds -rss_limit_mb=300 -timeout=10 -print_final_stats=1
+  options=("-max_total_time=$fuzz_seconds" -rss_limit_mb=300 -timeout=10 -print_final_stats=1
     -artifact_prefix="$root/build-asan/$target-")
   if [ -n "$dict" ]; then options+=(-dict="$root/fuzz/$dict"); fi
   echo "=== fuzz: $target for $fuzz_seconds seconds"
