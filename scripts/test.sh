@@ -5,7 +5,16 @@
 # committed inputs, and the Debian package.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# Where the time goes, part by part, for the summary.
+timings=()
+started=$SECONDS
+timed() {  # timed PART: the time since the last call, under PART's name
+  timings+=("$1 $((SECONDS - started)) s")
+  started=$SECONDS
+}
+
 "$root/scripts/setup.sh"
+timed "build/"
 export QT_QPA_PLATFORM=offscreen
 
 failures=0  # parts of the run that failed
@@ -85,7 +94,7 @@ fuzz_at_once=2
 fuzz_start() {
   local target seeds dict finds options
   IFS=: read -r target seeds dict finds <<<"$1"
-  options=(-max_total_time=$fuzz_seconds -rss_limit_mb=300 -timeout=10 -print_final_stats=1
+  options=("-max_total_time=$fuzz_seconds" -rss_limit_mb=300 -timeout=10 -print_final_stats=1
     -artifact_prefix="$root/build-asan/$target-")
   if [ -n "$dict" ]; then options+=(-dict="$root/fuzz/$dict"); fi
   echo "=== fuzz: $target for $fuzz_seconds seconds"
@@ -130,6 +139,7 @@ fuzz_all() {
 }
 
 run_suite "$root/build"
+timed "suite"
 
 # One instrumented tree for the rest: the whole suite again under the
 # sanitizers, where a leak, an invalid access or undefined behaviour fails
@@ -148,11 +158,15 @@ if ! { CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-asan" -G Ninja -DCM
   closing+=("sanitizers and fuzzing: build-asan did not build")
   failures=$((failures + 1))
   failed=$((failed + 1))
+  timed "build-asan/"
 else
   export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
+  timed "build-asan/"
   run_suite "$root/build-asan"
+  timed "sanitizer suite"
   unset ASAN_OPTIONS UBSAN_OPTIONS
   fuzz_all
+  timed "fuzz run"
 fi
 
 # The Debian package made from build/, checked as a user receives it; each
@@ -171,7 +185,9 @@ else
   failed=$((failed + $(sed -E 's/.* ([0-9]+) failed$/\1/' <<<"$line")))
 fi
 
+timed "package"
 echo "=== summary: suite, sanitizer suite, fuzz run, package"
+echo "time: $(IFS=,; echo "${timings[*]}" | sed 's/,/, /g'); $SECONDS s in all"
 printf '%s\n' "${closing[@]}"
 echo "total: $passed passed, $failed failed"
 ((failures == 0))

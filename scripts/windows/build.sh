@@ -32,16 +32,19 @@ qt_options=(
 
 log() { printf '== %s\n' "$*"; }
 
-# The Debian packages each step needs; a step installs those missing.
-cross=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-  mingw-w64-x86-64-dev cmake ninja-build)
-# Qt for MinGW runs the host's Qt tools, so it needs them; the tablet
-# headers come from Wine's.
-qt_packages=("${cross[@]}" qt6-base-dev libwine-dev dpkg-dev)
-deps_packages=("${cross[@]}" dpkg-dev make nasm)
-program_packages=("${cross[@]}" qt6-base-dev pkg-config)
-# The compiler for where its runtime DLLs are; the sources for the licences.
-zip_packages=("${cross[@]}" qt6-base-dev dpkg-dev zip)
+# Installs the Debian packages step $1 needs that are missing.
+install_packages() {
+  local cross=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+    mingw-w64-x86-64-dev cmake ninja-build)
+  case "$1" in
+    # Qt for MinGW runs the host's Qt tools; the tablet headers are Wine's.
+    qt) "$root/scripts/install-missing.sh" "${cross[@]}" qt6-base-dev libwine-dev dpkg-dev ;;
+    deps) "$root/scripts/install-missing.sh" "${cross[@]}" dpkg-dev make nasm ;;
+    program) "$root/scripts/install-missing.sh" "${cross[@]}" qt6-base-dev pkg-config ;;
+    # The compiler for where its runtime DLLs are; the sources for the licences.
+    zip) "$root/scripts/install-missing.sh" "${cross[@]}" qt6-base-dev dpkg-dev zip ;;
+  esac
+}
 
 # Unpacks Debian's source package $1 into $cache/src/$1 (once).
 debian_source() {
@@ -163,7 +166,8 @@ once() {
 }
 
 cmake_dep() {
-  local bld="$cache/build/$(basename "$PWD")"
+  local bld
+  bld="$cache/build/$(basename "$PWD")"
   cmake -S . -B "$bld" -G Ninja -Wno-dev -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DPALVORN_MINGW_ROOTS="$deps" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$deps" \
     -DBUILD_SHARED_LIBS=OFF "$@" >/dev/null
@@ -345,8 +349,7 @@ main() {
     esac
   done
   for s in "${steps[@]}"; do
-    local packages="${s}_packages[@]"
-    "$root/scripts/install-missing.sh" "${!packages}"
+    install_packages "$s"
     case "$s" in
       qt) build_qt ;;
       deps) build_deps ;;
