@@ -16,6 +16,7 @@
 #include <filesystem>
 
 #include <palvorn/core/Create.h>
+#include "CoreText.h"
 #include "EnemyModel.h"
 #include <palvorn/core/EnemyReader.h>
 #include "Platform.h"
@@ -70,7 +71,7 @@ constexpr SliderName kSliderNames[] = {
 
 QString captionOf(const palvorn::ValueField& row)
 {
-    return QString::fromLatin1(row.caption.data(), qsizetype(row.caption.size())) + u':';
+    return coreText(row.caption) + u':';
 }
 
 }  // namespace
@@ -80,7 +81,7 @@ SettingsWindow::SettingsWindow(EnemyModel& model, QWidget* parent)
 {
     setObjectName(QStringLiteral("CharSettings"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Character Settings"));
+    setWindowTitle(tr("Character Settings"));
     setFont(QFont(QStringLiteral("Tahoma"), 8));
 
     grid_ = new QGridLayout(this);
@@ -101,7 +102,7 @@ SettingsWindow::SettingsWindow(EnemyModel& model, QWidget* parent)
 void SettingsWindow::setUpNameRows()
 {
     const int row = grid_->rowCount();
-    grid_->addWidget(widgets::label(this, "NameLbl", QStringLiteral("Robot Name:")), row, 0, 1, 2);
+    grid_->addWidget(widgets::label(this, "NameLbl", tr("Robot Name:")), row, 0, 1, 2);
     nameEdit_ = new QLineEdit(QString::fromStdString(settings_.name), this);
     nameEdit_->setObjectName(QStringLiteral("CharName"));
     nameEdit_->setMaxLength(palvorn::kNameLength);
@@ -122,7 +123,7 @@ void SettingsWindow::setUpItemAndNumbers()
 {
     using palvorn::Field;
     int row = grid_->rowCount();
-    grid_->addWidget(widgets::label(this, "lblItem", QStringLiteral("Earned Item:")), row, 0, 1, 2);
+    grid_->addWidget(widgets::label(this, "lblItem", tr("Earned Item:")), row, 0, 1, 2);
     itemBox_ = new QComboBox(this);
     itemBox_->setObjectName(QStringLiteral("cmbItem"));
     itemBox_->setEditable(true);
@@ -142,10 +143,10 @@ void SettingsWindow::setUpItemAndNumbers()
     grid_->addWidget(itemNoteLabel_, row++, 0, 1, 4);
 
     const palvorn::ValueField& minHP = palvorn::valueField(Field::MinHP);
-    grid_->addWidget(widgets::label(this, "lblMinHP", QStringLiteral("Min HP:")), row, 0);
+    grid_->addWidget(widgets::label(this, "lblMinHP", tr("Min HP:")), row, 0);
     minHpEdit_ = digitsField(this, "txtMinHP", minHP.digits, settings_.*minHP.text);
     grid_->addWidget(minHpEdit_, row, 1);
-    grid_->addWidget(widgets::label(this, "lblMaxHP", QStringLiteral("Max HP:")), row, 2);
+    grid_->addWidget(widgets::label(this, "lblMaxHP", tr("Max HP:")), row, 2);
     maxHpEdit_ = digitsField(this, "txtMaxHP", palvorn::kHPDigits, settings_.maxHP);
     grid_->addWidget(maxHpEdit_, row++, 3);
     // What the file will keep of Max HP, when it is not what was typed.
@@ -156,7 +157,7 @@ void SettingsWindow::setUpItemAndNumbers()
     grid_->addWidget(maxHpNoteLabel_, row++, 0, 1, 4);
 
     const palvorn::ValueField& money = palvorn::valueField(Field::Money);
-    grid_->addWidget(widgets::label(this, "lblRobotMoney", QStringLiteral("Base Money:")), row, 0, 1, 2);
+    grid_->addWidget(widgets::label(this, "lblRobotMoney", tr("Base Money:")), row, 0, 1, 2);
     moneyEdit_ = digitsField(this, "txtRobotMoney", money.digits, settings_.*money.text);
     grid_->addWidget(moneyEdit_, row++, 2, 1, 2);
 }
@@ -200,9 +201,9 @@ void SettingsWindow::setUpInstructionAndButtons()
     grid_->addWidget(enemyFolderLabel_, row++, 0, 1, 4);
 
     auto* buttons = new QHBoxLayout;
-    createButton_ = new QPushButton(QStringLiteral("Create"), this);
+    createButton_ = new QPushButton(tr("Create"), this);
     createButton_->setObjectName(QStringLiteral("CreateBut"));
-    cancelButton_ = new QPushButton(QStringLiteral("Cancel"), this);
+    cancelButton_ = new QPushButton(tr("Cancel"), this);
     cancelButton_->setObjectName(QStringLiteral("CancelBut"));
     // Enter presses the focused button, and "Create" anywhere else (keyPressEvent).
     createButton_->setAutoDefault(true);
@@ -266,7 +267,7 @@ void SettingsWindow::bindFields()
     // the name is first edited; an enemy opened under another name shows
     // the line the name gives.
     if (settings_.name == palvorn::EnemySettings{}.name)
-        instructionLabel_->setText(QStringLiteral("This program willl create the files Robot.8XP."));
+        instructionLabel_->setText(tr("This program willl create the files Robot.8XP."));
 }
 
 palvorn::Enemy SettingsWindow::enemy() const
@@ -289,9 +290,9 @@ void SettingsWindow::showName()
     const std::optional<std::string> program = palvorn::calculatorName(name);
     const bool spaced = !name.empty() && (name.front() == ' ' || name.back() == ' ');
     // Typed on the way to a longer name; Create refuses it as it stands.
-    programNameLabel_->setText(spaced    ? QStringLiteral("A name cannot start or end with a space")
-                         : program ? QStringLiteral("Calculator program: %1").arg(QString::fromStdString(*program))
-                                   : QStringLiteral("No calculator program name: start with a letter"));
+    programNameLabel_->setText(spaced    ? tr("A name cannot start or end with a space")
+                         : program ? tr("Calculator program: %1").arg(QString::fromStdString(*program))
+                                   : tr("No calculator program name: start with a letter"));
     widgets::setWarning(programNameLabel_, spaced || !program);
 }
 
@@ -304,7 +305,7 @@ void SettingsWindow::showMaxHPNote()
     const int increment = palvorn::hpIncrement(maxHP, minHP);
     const std::optional<int> kept = maxHP > minHP ? palvorn::maxHPFor(minHP, increment) : std::nullopt;
     const bool differs = kept && *kept != maxHP;
-    maxHpNoteLabel_->setText(differs ? QStringLiteral("Kept as %1 (Min HP + 9 \u00d7 %2)").arg(*kept).arg(increment)
+    maxHpNoteLabel_->setText(differs ? tr("Kept as %1 (Min HP + 9 \u00d7 %2)").arg(*kept).arg(increment)
                                : QString());
     maxHpNoteLabel_->setVisible(differs);
 }
@@ -336,23 +337,23 @@ void SettingsWindow::showItemNote()
     }
     const QString text = QString::fromStdString(settings_.itemText).trimmed();
     itemNoteLabel_->setText(text.isEmpty() || text == QLatin1String(palvorn::kNoItemText.data())
-                          ? QStringLiteral("The enemy leaves no item.")
-                          : QStringLiteral("The enemy leaves no item: \"%1\" is not in the list.").arg(text));
+                          ? tr("The enemy leaves no item.")
+                          : tr("The enemy leaves no item: \"%1\" is not in the list.").arg(text));
     itemNoteLabel_->show();
 }
 
 void SettingsWindow::showEnemyFolder()
 {
-    enemyFolderLabel_->setText(QStringLiteral("Enemies go to: %1").arg(QDir::toNativeSeparators(createFolder())));
+    enemyFolderLabel_->setText(tr("Enemies go to: %1").arg(QDir::toNativeSeparators(createFolder())));
 }
 
 bool SettingsWindow::mayReplace(const std::filesystem::path& target)
 {
     const QString file = QString::fromStdU16String(target.filename().u16string());
     const QString folder = QDir::toNativeSeparators(QString::fromStdU16String(target.parent_path().u16string()));
-    return platform::ask(this, {QStringLiteral("Create"),
-                                QStringLiteral("%1 holds another enemy. Replace it?\n\nFolder: %2").arg(file, folder),
-                                QStringLiteral("Replace"), QStringLiteral("Cancel")});
+    return platform::ask(this, {tr("Create"),
+                                tr("%1 holds another enemy. Replace it?\n\nFolder: %2").arg(file, folder),
+                                tr("Replace"), tr("Cancel")});
 }
 
 void SettingsWindow::create()
@@ -389,8 +390,8 @@ void SettingsWindow::create()
                         palvorn::kWindowsFileNames, makeFolder);
 
     using Status = palvorn::CreateOutcome::Status;
-    const QString title = QString::fromStdString(outcome.title);
-    const QString text = QString::fromStdString(outcome.text);
+    const QString title = coreText(outcome.title);
+    const QString text = coreText(outcome.text);
     const bool written = outcome.status == Status::Written || outcome.status == Status::NotStarted ||
                          outcome.status == Status::Started;
     if (!written) {
