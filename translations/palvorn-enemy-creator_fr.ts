@@ -115,11 +115,11 @@
     <name>EnemyModel</name>
     <message>
         <source>Undo</source>
-        <translation>Annuler</translation>
+        <translation>Défaire</translation>
     </message>
     <message>
         <source>Redo</source>
-        <translation>Rétablir</translation>
+        <translation>Refaire</translation>
     </message>
     <message>
         <source>Open %1</source>
@@ -127,19 +127,19 @@
     </message>
     <message>
         <source>Undo: %1</source>
-        <translation>Annuler : %1</translation>
+        <translation>Défaire : %1</translation>
     </message>
     <message>
         <source>Nothing to undo</source>
-        <translation>Rien à annuler</translation>
+        <translation>Rien à défaire</translation>
     </message>
     <message>
         <source>Redo: %1</source>
-        <translation>Rétablir : %1</translation>
+        <translation>Refaire : %1</translation>
     </message>
     <message>
         <source>Nothing to redo</source>
-        <translation>Rien à rétablir</translation>
+        <translation>Rien à refaire</translation>
     </message>
 </context>
 <context>
@@ -228,7 +228,7 @@
     </message>
     <message>
         <source>Flip H</source>
-        <translation>Miroir H</translation>
+        <translation>Sym. H</translation>
     </message>
     <message>
         <source>Flip left to right</source>
@@ -236,7 +236,7 @@
     </message>
     <message>
         <source>Flip V</source>
-        <translation>Miroir V</translation>
+        <translation>Sym. V</translation>
     </message>
     <message>
         <source>Flip top to bottom</source>
@@ -244,7 +244,7 @@
     </message>
     <message>
         <source>Invert</source>
-        <translation>Inverser</translation>
+        <translation>Négatif</translation>
     </message>
     <message>
         <source>Swap set and clear pixels</source>
@@ -316,7 +316,7 @@
     </message>
     <message>
         <source>Invert %1</source>
-        <translation>Inverser %1</translation>
+        <translation>Négatif de %1</translation>
     </message>
     <message>
         <source>Shift %1 left</source>
@@ -444,6 +444,10 @@ Dossier : %2</translation>
         <source>Replace</source>
         <translation>Remplacer</translation>
     </message>
+    <message>
+        <source>%1:</source>
+        <translation>%1 :</translation>
+    </message>
 </context>
 <context>
     <name>SheetQuestion</name>
@@ -560,11 +564,11 @@ le script de construction n&apos;a pas pu être lancé : %1</translation>
     </message>
     <message>
         <source>Undo</source>
-        <translation>Annuler</translation>
+        <translation>Défaire</translation>
     </message>
     <message>
         <source>Redo</source>
-        <translation>Rétablir</translation>
+        <translation>Refaire</translation>
     </message>
     <message>
         <source>Open an enemy source file (%1)</source>

@@ -224,7 +224,7 @@ QString translateList(const QString& english)
     bool known = false;
     for (QString& item : items) {
         const QString done = translate(item, true);
-        known = known || fixedText(item) != nullptr;
+        known = known || done != item || fixedText(item) != nullptr;
         item = done;
     }
     QString result = items.join(QStringLiteral(", "));

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QGridLayout>
@@ -71,7 +72,8 @@ constexpr SliderName kSliderNames[] = {
 
 QString captionOf(const palvorn::ValueField& row)
 {
-    return coreText(row.caption) + u':';
+    // French sets a space before the colon.
+    return QCoreApplication::translate("SettingsWindow", "%1:").arg(coreText(row.caption));
 }
 
 }  // namespace
