@@ -989,6 +989,24 @@ Le fichier source %2 a été écrit.</translation>
         <source>%1 and %2</source>
         <translation>%1 et %2</translation>
     </message>
+    <message>
+        <source>Built %1 (%2 bytes) in %3</source>
+        <translation>%1 construit (%2 octets) dans %3</translation>
+    </message>
+    <message>
+        <source>Build failed:
+%1</source>
+        <translation>Échec de la construction :
+%1</translation>
+    </message>
+    <message>
+        <source>the build script ended without making a new %1.8XP</source>
+        <translation>le script de construction s&apos;est terminé sans créer de nouveau %1.8XP</translation>
+    </message>
+    <message>
+        <source>the build script ended with status %1 and left no %2.log</source>
+        <translation>le script de construction s&apos;est terminé avec le code %1 sans laisser de %2.log</translation>
+    </message>
 </context>
 <context>
     <name>widgets</name>

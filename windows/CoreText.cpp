@@ -106,6 +106,11 @@ constexpr const char* kTexts[] = {
     QT_TRANSLATE_NOOP("core", "Calculator screen (*.png)"),
     QT_TRANSLATE_NOOP("core", "%1 was not written: %2"),
     QT_TRANSLATE_NOOP("core", "%1 could not be written: %2."),
+    // How the build script went.
+    QT_TRANSLATE_NOOP("core", "Built %1 (%2 bytes) in %3"),
+    QT_TRANSLATE_NOOP("core", "Build failed:\n%1"),
+    QT_TRANSLATE_NOOP("core", "the build script ended without making a new %1.8XP"),
+    QT_TRANSLATE_NOOP("core", "the build script ended with status %1 and left no %2.log"),
     // Sending.
     QT_TRANSLATE_NOOP("core", "The calculator did not answer."),
     QT_TRANSLATE_NOOP("core", "Sending was cancelled."),

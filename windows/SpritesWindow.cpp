@@ -182,7 +182,7 @@ void SpritesWindow::checkBuild()
     bool isNumber = false;
     const int exitStatus = status.toInt(&isNumber);
     const BuildReport report = judgeBuild(folder_, name_, started_, isNumber ? exitStatus : -1);
-    showBuildLines(report.text);
+    showBuildLines(coreText(report.text));
     if (report.built)
         programFile_ = QDir(folder_).filePath(name_ + QStringLiteral(".8XP"));
     updateSendButton();
@@ -192,7 +192,7 @@ void SpritesWindow::showNotWritten(const QString& reason)
 {
     buildTimer_->stop();  // an earlier build's outcome no longer belongs here
     sourcePathLabel_->setText(tr("Nothing was written."));
-    showBuildLines(reason);
+    showBuildLines(coreText(reason));
     programFile_.clear();
     updateSendButton();
 }

@@ -280,6 +280,8 @@ void TestTranslation::coreTextsInFrench_data()
                                                  "The build script was not started.")
                                << QStringLiteral("Le fichier /a/b.asm n'a pas pu être écrit : disk full\n\n"
                                                  "Le script de construction n'a pas été lancé.");
+    QTest::newRow("build") << QStringLiteral("Built SLIME.8XP (133 bytes) in /tmp/hurt")
+                           << QStringLiteral("SLIME.8XP construit (133 octets) dans /tmp/hurt");
     // A name in quotes is the user's, even when it reads as a word of the table.
     QTest::newRow("quoted name") << QStringLiteral("The file \"hurt\" is damaged or cut short.")
                                  << QStringLiteral("Le fichier « hurt » est endommagé ou tronqué.");
