@@ -189,7 +189,7 @@
     </message>
     <message>
         <source>clipboard picture</source>
-        <translation>Image du presse-papiers</translation>
+        <translation>image du presse-papiers</translation>
     </message>
     <message>
         <source>The clipboard holds no picture.</source>
@@ -205,7 +205,7 @@
     </message>
     <message>
         <source>dropped picture</source>
-        <translation>Image déposée</translation>
+        <translation>image déposée</translation>
     </message>
 </context>
 <context>
