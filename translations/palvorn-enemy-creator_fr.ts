@@ -1007,6 +1007,58 @@ Le fichier source %2 a été écrit.</translation>
         <source>the build script ended with status %1 and left no %2.log</source>
         <translation>le script de construction s&apos;est terminé avec le code %1 sans laisser de %2.log</translation>
     </message>
+    <message>
+        <source>calculator</source>
+        <translation>calculatrice</translation>
+    </message>
+    <message>
+        <source>Sent %1 to the %2</source>
+        <translation>%1 envoyé à la %2</translation>
+    </message>
+    <message>
+        <source>No calculator found. Connect the cable, turn the calculator on at the home screen, and try again.</source>
+        <translation>Aucune calculatrice trouvée. Branchez le câble, allumez la calculatrice sur l&apos;écran d&apos;accueil et réessayez.</translation>
+    </message>
+    <message>
+        <source>A %1 is connected, but it is not the calculator to send to: enemies go to a TI-83 Plus, TI-84 Plus or TI-84 Plus CE.</source>
+        <translation>Une %1 est branchée, mais ce n&apos;est pas la calculatrice visée : les ennemis vont sur une TI-83 Plus, TI-84 Plus ou TI-84 Plus CE.</translation>
+    </message>
+    <message>
+        <source>The cable could not be set up.</source>
+        <translation>Le câble n&apos;a pas pu être configuré.</translation>
+    </message>
+    <message>
+        <source>Another transfer to a calculator is under way; wait for it to end.</source>
+        <translation>Un autre transfert vers une calculatrice est en cours ; attendez qu&apos;il se termine.</translation>
+    </message>
+    <message>
+        <source>The %1 cannot be spoken to.</source>
+        <translation>Impossible de communiquer avec la %1.</translation>
+    </message>
+    <message>
+        <source>A %1 is connected, but this account may not use it. The package libticables2-8 installs the permission rule; unplug and replug the cable, and log in at the machine itself.</source>
+        <translation>Une %1 est branchée, mais ce compte n&apos;a pas le droit de l&apos;utiliser. Le paquet libticables2-8 installe la règle de permission ; débranchez puis rebranchez le câble, et connectez-vous sur la machine elle-même.</translation>
+    </message>
+    <message>
+        <source>The %1 is in use by another program (a link program?); close it and try again.</source>
+        <translation>La %1 est utilisée par un autre programme (un logiciel de liaison ?) ; fermez-le et réessayez.</translation>
+    </message>
+    <message>
+        <source>The calculator does not have enough free RAM for %1 (%2 bytes).</source>
+        <translation>La calculatrice n&apos;a pas assez de RAM libre pour %1 (%2 octets).</translation>
+    </message>
+    <message>
+        <source>The calculator refused %1. A locked or archived program of that name may be in the way: delete or unarchive it and try again.</source>
+        <translation>La calculatrice a refusé %1. Un programme verrouillé ou archivé du même nom gêne peut-être : supprimez-le ou désarchivez-le, puis réessayez.</translation>
+    </message>
+    <message>
+        <source>The calculator refused %1 (its error %2).</source>
+        <translation>La calculatrice a refusé %1 (son erreur %2).</translation>
+    </message>
+    <message>
+        <source>The transfer to the %1 failed (link error %2). Check the cable, turn the calculator on at the home screen, and try again.</source>
+        <translation>Le transfert vers la %1 a échoué (erreur de liaison %2). Vérifiez le câble, allumez la calculatrice sur l&apos;écran d&apos;accueil et réessayez.</translation>
+    </message>
 </context>
 <context>
     <name>widgets</name>

@@ -112,6 +112,25 @@ constexpr const char* kTexts[] = {
     QT_TRANSLATE_NOOP("core", "the build script ended without making a new %1.8XP"),
     QT_TRANSLATE_NOOP("core", "the build script ended with status %1 and left no %2.log"),
     // Sending.
+    QT_TRANSLATE_NOOP("core", "calculator"),
+    QT_TRANSLATE_NOOP("core", "Sent %1 to the %2"),
+    QT_TRANSLATE_NOOP("core", "No calculator found. Connect the cable, turn the calculator on at the home screen, and "
+                              "try again."),
+    QT_TRANSLATE_NOOP("core", "A %1 is connected, but it is not the calculator to send to: enemies go to a TI-83 "
+                              "Plus, TI-84 Plus or TI-84 Plus CE."),
+    QT_TRANSLATE_NOOP("core", "The cable could not be set up."),
+    QT_TRANSLATE_NOOP("core", "Another transfer to a calculator is under way; wait for it to end."),
+    QT_TRANSLATE_NOOP("core", "The %1 cannot be spoken to."),
+    QT_TRANSLATE_NOOP("core", "A %1 is connected, but this account may not use it. The package libticables2-8 "
+                              "installs the permission rule; unplug and replug the cable, and log in at the machine "
+                              "itself."),
+    QT_TRANSLATE_NOOP("core", "The %1 is in use by another program (a link program?); close it and try again."),
+    QT_TRANSLATE_NOOP("core", "The calculator does not have enough free RAM for %1 (%2 bytes)."),
+    QT_TRANSLATE_NOOP("core", "The calculator refused %1. A locked or archived program of that name may be in the "
+                              "way: delete or unarchive it and try again."),
+    QT_TRANSLATE_NOOP("core", "The calculator refused %1 (its error %2)."),
+    QT_TRANSLATE_NOOP("core", "The transfer to the %1 failed (link error %2). Check the cable, turn the calculator "
+                              "on at the home screen, and try again."),
     QT_TRANSLATE_NOOP("core", "The calculator did not answer."),
     QT_TRANSLATE_NOOP("core", "Sending was cancelled."),
     QT_TRANSLATE_NOOP("core", "The calculator is busy. Leave any menu or program, go to the home screen, and try "

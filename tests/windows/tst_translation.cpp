@@ -282,6 +282,10 @@ void TestTranslation::coreTextsInFrench_data()
                                                  "Le script de construction n'a pas été lancé.");
     QTest::newRow("build") << QStringLiteral("Built SLIME.8XP (133 bytes) in /tmp/hurt")
                            << QStringLiteral("SLIME.8XP construit (133 octets) dans /tmp/hurt");
+    QTest::newRow("sending") << QStringLiteral("The calculator is in use by another program (a link program?); close "
+                                              "it and try again.")
+                             << QStringLiteral("La calculatrice est utilisée par un autre programme (un logiciel de "
+                                               "liaison ?) ; fermez-le et réessayez.");
     // A name in quotes is the user's, even when it reads as a word of the table.
     QTest::newRow("quoted name") << QStringLiteral("The file \"hurt\" is damaged or cut short.")
                                  << QStringLiteral("Le fichier « hurt » est endommagé ou tronqué.");
