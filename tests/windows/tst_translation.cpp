@@ -24,6 +24,7 @@
 #include "Render.h"
 #include "SettingsFixture.h"
 #include "Translation.h"
+#include "Widgets.h"
 #include "WizardHarness.h"
 #include <palvorn/core/Convert.h>
 #include <palvorn/core/Enemy.h>
@@ -256,6 +257,12 @@ void TestTranslation::nothingCutOff()
 {
     SpritesWindow* sprites = createSlime();
     QVERIFY(sprites);
+    // The wizard's longest notes: a sprite over the size limit, taken from
+    // a grey picture that starts at Threshold.
+    QImage large(64, 64, QImage::Format_RGB32);
+    large.fill(qRgb(60, 60, 60));
+    road::takeFromClipboard(wizard_.get(), large);
+    QVERIFY(widgets::showsWarning(harness::control<QLabel>(wizard_.get(), "SpriteNote")));
     for (QWidget* window : std::initializer_list<QWidget*>{wizard_.get(), settings_, sprites}) {
         QVERIFY(QTest::qWaitForWindowExposed(window));
         const QStringList found = cutOffIn(window);
