@@ -63,7 +63,7 @@ int main(int argc, char* argv[])
     for (const int size : {32, 64, 128, 256})
         icon.addFile(QStringLiteral(":/icons/%1.png").arg(size));
     QApplication::setWindowIcon(icon);
-    installTranslations(app, QLocale::system());
+    installTranslations(app, QLocale::system().uiLanguages());
     WizardWindow wizard;
     wizard.show();
     if (!file.isEmpty())

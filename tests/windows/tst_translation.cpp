@@ -166,9 +166,13 @@ SpritesWindow* TestTranslation::createSlime()
 void TestTranslation::otherLanguagesStayEnglish()
 {
     // English is the texts' own language, and German has no translation:
-    // neither installs one, and the windows stay English.
-    for (const QLocale& locale : {QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::English)})
-        QVERIFY2(!installTranslations(*qApp, locale), qPrintable(locale.name()));
+    // neither installs one, and English preferred to French wins over it.
+    const QList<QStringList> preferences = {{QStringLiteral("de-DE"), QStringLiteral("de")},
+                                            {QStringLiteral("en-US"), QStringLiteral("fr-FR")},
+                                            {QStringLiteral("C")},
+                                            {}};
+    for (const QStringList& languages : preferences)
+        QVERIFY2(!installTranslations(*qApp, languages), qPrintable(languages.join(u',')));
     QCOMPARE(QCoreApplication::translate("WizardWindow", "Next >"), QStringLiteral("Next >"));
     QCOMPARE(coreText(palvorn::missingSpritesText({})),
              QStringLiteral("The normal, high attack, low attack, special attack and hurt sprites are missing."));
@@ -176,8 +180,11 @@ void TestTranslation::otherLanguagesStayEnglish()
 
 void TestTranslation::systemLocaleIsFrench()
 {
+    // As main sets it up: this test runs with LANG=fr_FR.UTF-8. A French
+    // the program has no country of (Canada's) takes French too.
     QCOMPARE(QLocale::system().language(), QLocale::French);
-    QVERIFY(installTranslations(*qApp, QLocale::system()));
+    QVERIFY(installTranslations(*qApp, {QStringLiteral("de"), QStringLiteral("fr-CA")}));
+    QVERIFY(installTranslations(*qApp, QLocale::system().uiLanguages()));
     // Qt's own words in its dialogs, from its translation built in beside ours.
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Oui"));
 }
