@@ -86,7 +86,9 @@ void PoseEditor::setUpControls()
     sizeLabel_->setAlignment(Qt::AlignRight | Qt::AlignTop);
     spriteNoteLabel_ = widgets::label(this, "SpriteNote", QString());
     spriteNoteLabel_->setWordWrap(true);
-    spriteNoteLabel_->setMinimumHeight(spriteNoteLabel_->fontMetrics().lineSpacing() * 2);
+    // Room for the longest note at the window's smallest width: a sprite over
+    // the limit from a kept picture at Threshold takes three lines.
+    spriteNoteLabel_->setMinimumHeight(spriteNoteLabel_->fontMetrics().lineSpacing() * 3);
     spriteNoteLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     screen_ = new ScreenPreview(this);
     screenNoteLabel_ = widgets::label(this, "ScreenNote", QString());
