@@ -16,16 +16,13 @@
 #include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
-#include <memory>
-#include <optional>
 
 #include "CoreText.h"
 #include "CreateRoad.h"
 #include "Render.h"
-#include "SettingsFixture.h"
 #include "Translation.h"
 #include "Widgets.h"
-#include "WizardHarness.h"
+#include "WindowsFixture.h"
 #include <palvorn/core/Convert.h>
 #include <palvorn/core/Enemy.h>
 #include <palvorn/core/Rules.h>
@@ -107,7 +104,7 @@ QString textOf(QWidget* window, const char* name)
 
 }  // namespace
 
-class TestTranslation : public QObject {
+class TestTranslation : public QObject, private WindowsFixture {
     Q_OBJECT
 
 private slots:
@@ -132,30 +129,20 @@ private:
     // The wizard with the Slime pictures, "Finish", the Slime settings, "Create".
     SpritesWindow* createSlime();
 
-    std::optional<QTemporaryDir> folder_;
-    std::optional<road::FakeLauncher> launcher_;
-    std::unique_ptr<WizardWindow> wizard_;
     SettingsWindow* settings_ = nullptr;
 };
 
 void TestTranslation::cleanup()
 {
-    wizard_.reset();
-    QVERIFY(harness::otherWindowsGone());
     settings_ = nullptr;
-    launcher_.reset();
-    platform::setProgramFolder({});
-    folder_.reset();
+    QVERIFY(tearDownWindows());
 }
 
 SpritesWindow* TestTranslation::createSlime()
 {
-    folder_.emplace();
-    platform::setProgramFolder(folder_->path());
-    launcher_.emplace();
-    wizard_ = harness::showWizard();
-    road::takeInAll(wizard_.get());
-    settings_ = road::finish(wizard_.get());
+    if (!setUpWindows())
+        return nullptr;
+    settings_ = finishWizard();
     if (!settings_)
         return nullptr;
     road::enterSlime(settings_);
@@ -208,8 +195,7 @@ void TestTranslation::wizardInFrench()
 {
     QFETCH(QByteArray, name);
     QFETCH(QString, text);
-    wizard_ = harness::showWizard();
-    QVERIFY(wizard_);
+    QVERIFY(setUpWindows());
     QCOMPARE(textOf(wizard_.get(), name.constData()), text);
     QCOMPARE(wizard_->windowTitle(), QStringLiteral("Palvorn - Créateur d'ennemis externes de combat"));
 }
@@ -247,8 +233,8 @@ void TestTranslation::messagesInFrench()
 {
     // A message built in the core (Create's refusal), one of the windows'
     // own, and one of the pictures' library, each in French.
-    WarningRecorder recorder;
-    wizard_ = harness::showWizard();
+    QVERIFY(setUpWindows());
+    const WarningRecorder& recorder = *warnings_;
     road::walk(wizard_.get(), 4);
     road::click(wizard_.get(), "FinishBut");
     QGuiApplication::clipboard()->clear();
