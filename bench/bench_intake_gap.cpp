@@ -99,7 +99,7 @@ void TakePng(benchmark::State& state, bool waitOnGuiThread)
         if (g_peakGrowth < 0)
             g_peakGrowth = peakMegabytes() - before;
         longest = std::max(longest, gap);
-        if (wizard->spriteSize(1) == 0)
+        if (wizard->model().spriteSize(0) == 0)
             state.SkipWithError("the picture did not come in");
         wizard.reset();
         QApplication::processEvents();
