@@ -39,7 +39,9 @@ cross=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-
 # headers come from Wine's.
 qt_packages=("${cross[@]}" qt6-base-dev libwine-dev dpkg-dev)
 deps_packages=("${cross[@]}" dpkg-dev make nasm)
-program_packages=("${cross[@]}" qt6-base-dev pkg-config)
+# The translations built in are made with the host's lrelease from Qt's own
+# French beside ours.
+program_packages=("${cross[@]}" qt6-base-dev pkg-config qt6-l10n-tools qt6-translations-l10n)
 # The compiler for where its runtime DLLs are; the sources for the licences.
 zip_packages=("${cross[@]}" qt6-base-dev dpkg-dev zip)
 
