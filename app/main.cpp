@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "CommandLine.h"
+#include "Translation.h"
 #include "WizardWindow.h"
 
 #ifdef Q_OS_WIN
@@ -62,6 +63,7 @@ int main(int argc, char* argv[])
     for (const int size : {32, 64, 128, 256})
         icon.addFile(QStringLiteral(":/icons/%1.png").arg(size));
     QApplication::setWindowIcon(icon);
+    installTranslations(app, QLocale::system().uiLanguages());
     WizardWindow wizard;
     wizard.show();
     if (!file.isEmpty())

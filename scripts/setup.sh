@@ -6,7 +6,7 @@ set -euo pipefail
 
 PACKAGES=(
   cmake ninja-build g++ pkg-config lld
-  qt6-base-dev libgl-dev
+  qt6-base-dev libgl-dev qt6-l10n-tools qt6-translations-l10n
   libbenchmark-dev netpbm
   libspng-dev libgif-dev libjpeg62-turbo-dev libturbojpeg0-dev libwebp-dev
   pasmo libtifiles-dev

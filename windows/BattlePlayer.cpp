@@ -20,15 +20,15 @@ BattlePlayer::BattlePlayer(ScreenPreview* screen, QWidget* parent) : QWidget(par
 
 void BattlePlayer::setUpControls()
 {
-    playButton_ = new QPushButton(QStringLiteral("Play"), this);
+    playButton_ = new QPushButton(tr("Play"), this);
     playButton_->setObjectName(QStringLiteral("PlayBut"));
-    playButton_->setToolTip(QStringLiteral("Play the battle sketch on the screen"));
+    playButton_->setToolTip(tr("Play the battle sketch on the screen"));
     speedSlider_ = new QSlider(Qt::Horizontal, this);
     speedSlider_->setObjectName(QStringLiteral("SpeedSlider"));
     speedSlider_->setRange(kMinSpeed, kMaxSpeed);
     speedSlider_->setValue(kDefaultSpeed);
-    speedSlider_->setToolTip(QStringLiteral("Pace of the battle sketch"));
-    noteLabel_ = new QLabel(QStringLiteral("A sketch from the file's places, not the game itself."), this);
+    speedSlider_->setToolTip(tr("Pace of the battle sketch"));
+    noteLabel_ = new QLabel(tr("A sketch from the file's places, not the game itself."), this);
     noteLabel_->setObjectName(QStringLiteral("BattleNote"));
     noteLabel_->setWordWrap(true);
     // Two lines kept, so the window's smallest size holds the note wrapped.
@@ -78,12 +78,12 @@ void BattlePlayer::playOrStop()
 {
     if (isPlaying()) {
         timer_->stop();
-        playButton_->setText(QStringLiteral("Play"));
+        playButton_->setText(tr("Play"));
         screen_->showScene();
         return;
     }
     frame_ = 0;
-    playButton_->setText(QStringLiteral("Stop"));
+    playButton_->setText(tr("Stop"));
     timer_->start(frameMs());
     showFrame();
 }

@@ -1,6 +1,7 @@
 #include "ConversionControls.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -13,6 +14,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "CoreText.h"
 #include "EnemyModel.h"
 #include "Platform.h"
 #include <palvorn/core/Rules.h>
@@ -21,13 +23,15 @@
 
 namespace {
 
-const QString kNoPictureTip = QStringLiteral(
+const char* const kNoPictureTip = QT_TRANSLATE_NOOP(
+    "ConversionControls",
     "No picture to convert: this sprite was opened, drawn here, or taken from a picture too large to keep.");
-const QString kNoSpriteTip = QStringLiteral("No picture to convert: take a picture into this step first.");
+const char* const kNoSpriteTip =
+    QT_TRANSLATE_NOOP("ConversionControls", "No picture to convert: take a picture into this step first.");
 
 QString thresholdText(int value)
 {
-    return QStringLiteral("Threshold: %1%").arg(value);
+    return QCoreApplication::translate("ConversionControls", "Threshold: %1%").arg(value);
 }
 
 // state converted again from its kept picture (which it must have).
@@ -58,7 +62,7 @@ ConversionControls::ConversionControls(EnemyModel& model, QWidget* parent) : QWi
     modeBox_ = new QComboBox(this);
     modeBox_->setObjectName(QStringLiteral("ConvertMode"));
     for (int mode = 0; mode < palvorn::kConvertModes; ++mode)
-        modeBox_->addItem(QString::fromLatin1(palvorn::convertModeName(palvorn::ConvertMode(mode)).data()));
+        modeBox_->addItem(coreText(palvorn::convertModeName(palvorn::ConvertMode(mode))));
     thresholdLabel_ = widgets::label(this, "ThresholdLbl", QString());
     thresholdSlider_ = new QSlider(Qt::Horizontal, this);
     thresholdSlider_->setObjectName(QStringLiteral("ThresholdSlider"));
@@ -70,7 +74,7 @@ ConversionControls::ConversionControls(EnemyModel& model, QWidget* parent) : QWi
     scaleBox_->setObjectName(QStringLiteral("ScaleBox"));
     scaleBox_->setRange(palvorn::kMinScale, palvorn::kMaxScale);
     scaleBox_->setValue(palvorn::kMaxScale);
-    scaleBox_->setPrefix(QStringLiteral("Scale: "));
+    scaleBox_->setPrefix(tr("Scale: "));
     scaleBox_->setSuffix(QStringLiteral(" %"));
     // One change per value typed and confirmed, not one per digit.
     scaleBox_->setKeyboardTracking(false);
@@ -78,8 +82,8 @@ ConversionControls::ConversionControls(EnemyModel& model, QWidget* parent) : QWi
     // The window's controls outlive the model, its member, while the window is
     // torn down: the focus leaving the box then must not reach the model.
     connect(&model_, &QObject::destroyed, scaleBox_, [this] { scaleBox_->removeEventFilter(this); });
-    fitButton_ = widgets::button(this, "FitBut", QStringLiteral("Fit"), widgets::kSmallButtonWidth);
-    applyAllButton_ = widgets::button(this, "ApplyAllBut", QStringLiteral("Use for All Poses"), 2 * widgets::kButtonWidth);
+    fitButton_ = widgets::button(this, "FitBut", tr("Fit"), widgets::kSmallButtonWidth);
+    applyAllButton_ = widgets::button(this, "ApplyAllBut", tr("Use for All Poses"), 2 * widgets::kButtonWidth);
     wheelEnd_ = new QTimer(this);
     wheelEnd_->setSingleShot(true);
     wheelEnd_->setInterval(400);
@@ -122,12 +126,12 @@ void ConversionControls::showPose(int pose)
     modeBox_->setEnabled(hasPicture);
     thresholdLabel_->setEnabled(thresholdCounts);
     thresholdSlider_->setEnabled(thresholdCounts);
-    const QString noPicture = hasPicture ? QString() : hasSprite ? kNoPictureTip : kNoSpriteTip;
-    modeBox_->setToolTip(hasPicture ? QStringLiteral("How the picture becomes the sprite") : noPicture);
+    const QString noPicture = hasPicture ? QString() : tr(hasSprite ? kNoPictureTip : kNoSpriteTip);
+    modeBox_->setToolTip(hasPicture ? tr("How the picture becomes the sprite") : noPicture);
     const QString thresholdTip = !hasPicture ? noPicture
                                  : thresholdCounts
-                                     ? QStringLiteral("How dark a pixel must be to be set, in percent of full brightness")
-                                     : QStringLiteral("Exact black sets fully opaque pure black only: it has no threshold");
+                                     ? tr("How dark a pixel must be to be set, in percent of full brightness")
+                                     : tr("Exact black sets fully opaque pure black only: it has no threshold");
     thresholdLabel_->setToolTip(thresholdTip);
     thresholdSlider_->setToolTip(thresholdTip);
     showScaleControls(state);
@@ -142,20 +146,20 @@ void ConversionControls::showScaleControls(const palvorn::PoseState& state)
         scaleBox_->setValue(conversion.scale);
     }
     const QString noPicture = hasPicture              ? QString()
-                              : state.sprite.isEmpty() ? kNoSpriteTip
-                                                       : kNoPictureTip;
+                              : state.sprite.isEmpty() ? tr(kNoSpriteTip)
+                                                       : tr(kNoPictureTip);
     scaleBox_->setEnabled(hasPicture);
-    scaleBox_->setToolTip(hasPicture ? QStringLiteral("The picture's size before it is converted, in percent of its own")
+    scaleBox_->setToolTip(hasPicture ? tr("The picture's size before it is converted, in percent of its own")
                                     : noPicture);
     const std::optional<int> fits = hasPicture ? fitOf(state) : std::nullopt;
     fitButton_->setEnabled(hasPicture && fits != conversion.scale);
     fitButton_->setToolTip(!hasPicture ? noPicture
-                       : !fits     ? QStringLiteral("Even at %1 % this picture's sprite is over the limit of %2 bytes")
+                       : !fits     ? tr("Even at %1 % this picture's sprite is over the limit of %2 bytes")
                                      .arg(palvorn::kMinScale)
                                      .arg(palvorn::kSizeLimit)
                        : fits == conversion.scale
-                           ? QStringLiteral("The picture is at its fit already: %1 %").arg(*fits)
-                           : QStringLiteral("The largest scale at which the sprite fits into %1 bytes: %2 %")
+                           ? tr("The picture is at its fit already: %1 %").arg(*fits)
+                           : tr("The largest scale at which the sprite fits into %1 bytes: %2 %")
                                  .arg(palvorn::kSizeLimit)
                                  .arg(*fits));
     bool anyOther = false;
@@ -165,9 +169,9 @@ void ConversionControls::showScaleControls(const palvorn::PoseState& state)
     }
     applyAllButton_->setEnabled(hasPicture && anyOther);
     applyAllButton_->setToolTip(!hasPicture ? noPicture
-                            : anyOther  ? QStringLiteral("Give every pose that has a picture this conversion, "
+                            : anyOther  ? tr("Give every pose that has a picture this conversion, "
                                                          "threshold and scale")
-                                        : QStringLiteral("Every other pose with a picture has this conversion "
+                                        : tr("Every other pose with a picture has this conversion "
                                                          "already, or none has a picture"));
 }
 
@@ -178,8 +182,8 @@ void ConversionControls::changeMode(int index)
         return;  // disabled: nothing to convert
     palvorn::Conversion conversion = state.source.conversion;
     conversion.mode = static_cast<palvorn::ConvertMode>(index);
-    const QString name = QStringLiteral("%1 for %2")
-                             .arg(QString::fromLatin1(palvorn::convertModeName(conversion.mode).data()),
+    const QString name = tr("%1 for %2")
+                             .arg(coreText(palvorn::convertModeName(conversion.mode)),
                                   widgets::poseName(pose_));
     model_.changePose(pose_, name, converted(state, conversion));
 }
@@ -192,7 +196,7 @@ void ConversionControls::moveThreshold(int value)
         return;
     palvorn::Conversion conversion = state.source.conversion;
     conversion.threshold = value;
-    const QString name = QStringLiteral("Threshold %1% for %2").arg(value).arg(widgets::poseName(pose_));
+    const QString name = tr("Threshold %1% for %2").arg(value).arg(widgets::poseName(pose_));
     if (!thresholdSlider_->isSliderDown()) {
         // A key, a click beside the handle: one step each.
         model_.changePose(pose_, name, converted(std::move(state), conversion));
@@ -259,7 +263,7 @@ void ConversionControls::changeScale(int value)
         return;
     palvorn::Conversion conversion = state.source.conversion;
     conversion.scale = value;
-    const QString name = QStringLiteral("Scale %1 % for %2").arg(value).arg(widgets::poseName(pose_));
+    const QString name = tr("Scale %1 % for %2").arg(value).arg(widgets::poseName(pose_));
     if (!scaleHeld_ && !wheelEnd_->isActive()) {
         // A value typed, or set at once: one step.
         model_.changePose(pose_, name, converted(std::move(state), conversion));
@@ -285,7 +289,7 @@ void ConversionControls::fit()
     const std::optional<int> fits = fitOf(state);
     if (!fits) {
         platform::warn(window(), widgets::caption(),
-                       QStringLiteral("This picture of %1 x %2 pixels is too large to fit: even at %3 % its sprite "
+                       tr("This picture of %1 x %2 pixels is too large to fit: even at %3 % its sprite "
                                       "packs into more than %4 bytes. Crop it, or take a smaller picture.")
                            .arg(state.source.picture->width())
                            .arg(state.source.picture->height())
@@ -295,7 +299,7 @@ void ConversionControls::fit()
     }
     palvorn::Conversion conversion = state.source.conversion;
     conversion.scale = *fits;
-    model_.changePose(pose_, QStringLiteral("Fit %1 at %2 %").arg(widgets::poseName(pose_)).arg(*fits),
+    model_.changePose(pose_, tr("Fit %1 at %2 %").arg(widgets::poseName(pose_)).arg(*fits),
                       converted(state, conversion));
 }
 
@@ -315,7 +319,7 @@ void ConversionControls::applyToAll()
     }
     if (!any)
         return;
-    const QString name = QStringLiteral("%1 for all poses")
-                             .arg(QString::fromLatin1(palvorn::convertModeName(conversion.mode).data()));
+    const QString name = tr("%1 for all poses")
+                             .arg(coreText(palvorn::convertModeName(conversion.mode)));
     model_.apply(std::make_unique<palvorn::PosesChange>(name.toStdString(), model_.document(), std::move(after), pose_));
 }

@@ -6,6 +6,7 @@
 
 #include <palvorn/core/Create.h>
 #include <palvorn/core/Rules.h>
+#include "CoreText.h"
 #include "EnemyModel.h"
 #include "Platform.h"
 
@@ -24,9 +25,8 @@ bool CreateController::mayReplace(const std::filesystem::path& target)
 {
     const QString file = QString::fromStdU16String(target.filename().u16string());
     const QString where = QDir::toNativeSeparators(QString::fromStdU16String(target.parent_path().u16string()));
-    return platform::ask(window_, {QStringLiteral("Create"),
-                                   QStringLiteral("%1 holds another enemy. Replace it?\n\nFolder: %2").arg(file, where),
-                                   QStringLiteral("Replace"), QStringLiteral("Cancel")});
+    return platform::ask(window_, {tr("Create"), tr("%1 holds another enemy. Replace it?\n\nFolder: %2").arg(file, where),
+                                   tr("Replace"), tr("Cancel")});
 }
 
 void CreateController::create(const palvorn::Enemy& enemy)
@@ -61,8 +61,8 @@ void CreateController::create(const palvorn::Enemy& enemy)
                         palvorn::kWindowsFileNames, makeFolder);
 
     using Status = palvorn::CreateOutcome::Status;
-    const QString title = QString::fromStdString(outcome.title);
-    const QString text = QString::fromStdString(outcome.text);
+    const QString title = coreText(outcome.title);
+    const QString text = coreText(outcome.text);
     const bool written = outcome.status == Status::Written || outcome.status == Status::NotStarted ||
                          outcome.status == Status::Started;
     if (!written) {

@@ -7,9 +7,9 @@
 
 EnemyModel::EnemyModel(QObject* parent) : QObject(parent)
 {
-    undoAction_ = new QAction(QStringLiteral("Undo"), this);
+    undoAction_ = new QAction(tr("Undo"), this);
     undoAction_->setShortcuts(QKeySequence::Undo);
-    redoAction_ = new QAction(QStringLiteral("Redo"), this);
+    redoAction_ = new QAction(tr("Redo"), this);
     redoAction_->setShortcuts(QKeySequence::Redo);
     connect(undoAction_, &QAction::triggered, this, &EnemyModel::undo);
     connect(redoAction_, &QAction::triggered, this, &EnemyModel::redo);
@@ -64,7 +64,7 @@ void EnemyModel::open(palvorn::Enemy enemy, const std::filesystem::path& file)
     opened.enemy = std::move(enemy);
     opened.file = file;
     opened.saved = opened.enemy;
-    replaceDocument("Open " + QString::fromStdU16String(file.filename().u16string()).toStdString(), std::move(opened));
+    replaceDocument(tr("Open %1").arg(QString::fromStdU16String(file.filename().u16string())).toStdString(), std::move(opened));
 }
 
 void EnemyModel::changePose(int pose, const QString& name, palvorn::PoseState after)
@@ -145,10 +145,10 @@ void EnemyModel::showActions()
     const palvorn::Change* redo = history_.nextRedo();
     undoAction_->setEnabled(undo);
     redoAction_->setEnabled(redo);
-    undoAction_->setToolTip(undo ? QStringLiteral("Undo: %1").arg(QString::fromStdString(undo->name()))
-                                 : QStringLiteral("Nothing to undo"));
-    redoAction_->setToolTip(redo ? QStringLiteral("Redo: %1").arg(QString::fromStdString(redo->name()))
-                                 : QStringLiteral("Nothing to redo"));
+    undoAction_->setToolTip(undo ? tr("Undo: %1").arg(QString::fromStdString(undo->name()))
+                                 : tr("Nothing to undo"));
+    redoAction_->setToolTip(redo ? tr("Redo: %1").arg(QString::fromStdString(redo->name()))
+                                 : tr("Nothing to redo"));
 }
 
 void EnemyModel::followClean()

@@ -9,6 +9,7 @@
 #include <QUrl>
 #include <QWidget>
 
+#include "CoreText.h"
 #include "EnemyModel.h"
 #include "Platform.h"
 #include "Remembered.h"
@@ -17,9 +18,9 @@
 
 namespace {
 
-const QString kPicturesFilter = QStringLiteral("Pictures (*.bmp *.png *.gif *.jpg *.jpeg *.webp)");
-const QString kBitmapsFilter = QStringLiteral("Bitmaps (.bmp) (*.bmp)");
-const QString kAllFilter = QStringLiteral("All files (*)");
+const char* const kPicturesFilter = QT_TRANSLATE_NOOP("PictureIntake", "Pictures (*.bmp *.png *.gif *.jpg *.jpeg *.webp)");
+const char* const kBitmapsFilter = QT_TRANSLATE_NOOP("PictureIntake", "Bitmaps (.bmp) (*.bmp)");
+const char* const kAllFilter = QT_TRANSLATE_NOOP("PictureIntake", "All files (*)");
 
 // Keys of what is remembered between runs.
 const QString kPictureFolderKey = QStringLiteral("pictures/folder");
@@ -93,18 +94,18 @@ void PictureIntake::takeIn(const TakenPicture& taken, const QString& what)
 {
     const int pose = pose_();
     palvorn::PoseState after = poseAfter(taken, model_.pose(pose).source);
-    const QString name = QStringLiteral("%1 into %2").arg(what, widgets::poseName(pose));
+    const QString name = tr("%1 into %2").arg(what, widgets::poseName(pose));
     model_.commitLive();
     model_.apply(std::make_unique<palvorn::SpriteChange>(name.toStdString(), model_.document(), pose, std::move(after)));
 }
 
 void PictureIntake::browse()
 {
-    const QString filters = QStringList{kPicturesFilter, kBitmapsFilter, kAllFilter}.join(QStringLiteral(";;"));
+    const QString filters = QStringList{tr(kPicturesFilter), tr(kBitmapsFilter), tr(kAllFilter)}.join(QStringLiteral(";;"));
     QString filter = remembered::value(kPictureFilterKey, kPicturesFilter).toString();
     if (!filters.split(QStringLiteral(";;")).contains(filter))
         filter = kPicturesFilter;
-    platform::OpenFileRequest request{QStringLiteral("Select the %1 sprite").arg(widgets::poseName(pose_())),
+    platform::OpenFileRequest request{tr("Select the %1 sprite").arg(widgets::poseName(pose_())),
                                       remembered::value(kPictureFolderKey).toString(), filters, filter};
     const QString file = platform::openFile(window_, request);
     if (file.isEmpty())
@@ -117,8 +118,8 @@ void PictureIntake::browse()
 
 void PictureIntake::takeClipboard()
 {
-    if (!takeMimeData(QGuiApplication::clipboard()->mimeData(), QStringLiteral("clipboard picture")))
-        platform::warn(window_, widgets::caption(), QStringLiteral("The clipboard holds no picture."));
+    if (!takeMimeData(QGuiApplication::clipboard()->mimeData(), tr("clipboard picture")))
+        platform::warn(window_, widgets::caption(), tr("The clipboard holds no picture."));
 }
 
 bool PictureIntake::takeMimeData(const QMimeData* data, const QString& what)
@@ -211,14 +212,14 @@ void PictureIntake::finish(quint64 id, Result& result)
         newest_.erase(newest);
         if (!result.refusal.isEmpty()) {
             window_->unsetCursor();
-            platform::warn(window_, widgets::caption(), result.refusal);
+            platform::warn(window_, widgets::caption(), coreText(result.refusal));
         } else if (model_.pose(running.pose) == running.before) {
             if (auto poses = askSheet(window_, widgets::caption(), std::move(result.poses))) {
                 model_.apply(std::make_unique<palvorn::PosesChange>(
-                    QStringLiteral("%1 into the five poses").arg(running.what).toStdString(), model_.document(),
+                    tr("%1 into the five poses").arg(running.what).toStdString(), model_.document(),
                     std::move(*poses), running.pose));
             } else {
-                const QString name = QStringLiteral("%1 into %2").arg(running.what, widgets::poseName(running.pose));
+                const QString name = tr("%1 into %2").arg(running.what, widgets::poseName(running.pose));
                 model_.commitLive();
                 model_.apply(std::make_unique<palvorn::SpriteChange>(name.toStdString(), model_.document(),
                                                                      running.pose, std::move(result.after)));
@@ -255,7 +256,7 @@ bool PictureIntake::eventFilter(QObject* watched, QEvent* event)
     }
     if (event->type() == QEvent::Drop) {
         auto* drop = static_cast<QDropEvent*>(event);
-        if (takeMimeData(drop->mimeData(), QStringLiteral("dropped picture")))
+        if (takeMimeData(drop->mimeData(), tr("dropped picture")))
             drop->acceptProposedAction();
         return true;
     }

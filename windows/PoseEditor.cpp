@@ -15,6 +15,7 @@
 
 #include "BattlePlayer.h"
 #include "ConversionControls.h"
+#include "CoreText.h"
 #include "EnemyModel.h"
 #include "Export.h"
 #include "Platform.h"
@@ -69,11 +70,13 @@ void PoseEditor::setUpControls()
     using widgets::kSmallButtonWidth;
     spriteView_ = new SpriteView(this);
     spriteView_->setObjectName(QStringLiteral("Sprite"));
-    sizeLabel_ = widgets::label(this, "SizeLbl", QStringLiteral("Size:"));
+    sizeLabel_ = widgets::label(this, "SizeLbl", tr("Size:"));
     sizeLabel_->setAlignment(Qt::AlignRight | Qt::AlignTop);
     spriteNoteLabel_ = widgets::label(this, "SpriteNote", QString());
     spriteNoteLabel_->setWordWrap(true);
-    spriteNoteLabel_->setMinimumHeight(spriteNoteLabel_->fontMetrics().lineSpacing() * 2);
+    // Room for the longest note at the window's smallest width: a sprite over
+    // the limit from a kept picture at Threshold takes three lines.
+    spriteNoteLabel_->setMinimumHeight(spriteNoteLabel_->fontMetrics().lineSpacing() * 3);
     spriteNoteLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     screen_ = new ScreenPreview(this);
     screenNoteLabel_ = widgets::label(this, "ScreenNote", QString());
@@ -96,20 +99,20 @@ void PoseEditor::setUpControls()
         side->setToolTip(tip);
         return side;
     };
-    widthBox_ = makeSide("SpriteWidth", QStringLiteral("Width in pixels: grows with clear pixels at the right, or crops there"));
+    widthBox_ = makeSide("SpriteWidth", tr("Width in pixels: grows with clear pixels at the right, or crops there"));
     timesLabel_ = widgets::label(this, "TimesLbl", QStringLiteral("x"));
-    heightBox_ = makeSide("SpriteHeight", QStringLiteral("Height in pixels: grows with clear pixels at the bottom, or crops there"));
-    trimButton_ = button(this, "TrimBut", QStringLiteral("Trim"), kSmallButtonWidth);
-    flipHorizontalButton_ = button(this, "FlipHBut", QStringLiteral("Flip H"), kSmallButtonWidth);
-    flipHorizontalButton_->setToolTip(QStringLiteral("Flip left to right"));
-    flipVerticalButton_ = button(this, "FlipVBut", QStringLiteral("Flip V"), kSmallButtonWidth);
-    flipVerticalButton_->setToolTip(QStringLiteral("Flip top to bottom"));
-    invertButton_ = button(this, "InvertBut", QStringLiteral("Invert"), kSmallButtonWidth);
-    invertButton_->setToolTip(QStringLiteral("Swap set and clear pixels"));
+    heightBox_ = makeSide("SpriteHeight", tr("Height in pixels: grows with clear pixels at the bottom, or crops there"));
+    trimButton_ = button(this, "TrimBut", tr("Trim"), kSmallButtonWidth);
+    flipHorizontalButton_ = button(this, "FlipHBut", tr("Flip H"), kSmallButtonWidth);
+    flipHorizontalButton_->setToolTip(tr("Flip left to right"));
+    flipVerticalButton_ = button(this, "FlipVBut", tr("Flip V"), kSmallButtonWidth);
+    flipVerticalButton_->setToolTip(tr("Flip top to bottom"));
+    invertButton_ = button(this, "InvertBut", tr("Invert"), kSmallButtonWidth);
+    invertButton_->setToolTip(tr("Swap set and clear pixels"));
     copyFromBox_ = new QComboBox(this);
     copyFromBox_->setObjectName(QStringLiteral("CopyFrom"));
-    copyFromBox_->setToolTip(QStringLiteral("Copy another step's sprite into this one"));
-    savePoseButton_ = button(this, "SavePoseBut", QStringLiteral("Save Picture..."), 2 * widgets::kButtonWidth);
+    copyFromBox_->setToolTip(tr("Copy another step's sprite into this one"));
+    savePoseButton_ = button(this, "SavePoseBut", tr("Save Picture..."), 2 * widgets::kButtonWidth);
     conversion_ = new ConversionControls(model_, this);
     battle_ = new BattlePlayer(screen_, this);
     battle_->setFixedWidth(screen_->width());
@@ -157,7 +160,8 @@ void PoseEditor::setUpConnections()
     connect(&model_, &EnemyModel::poseChanged, this, &PoseEditor::followModel);
     connect(spriteView_, &SpriteView::scaleTextChanged, this, &PoseEditor::showSpriteNote);
     connect(spriteView_, &SpriteView::noteChanged, this, &PoseEditor::showSpriteNote);
-    connect(screen_, &ScreenPreview::noteChanged, screenNoteLabel_, &QLabel::setText);
+    connect(screen_, &ScreenPreview::noteChanged, screenNoteLabel_,
+            [this](const QString& note) { screenNoteLabel_->setText(coreText(note)); });
     connect(widthBox_, &QSpinBox::valueChanged, this, &PoseEditor::changeSize);
     connect(heightBox_, &QSpinBox::valueChanged, this, &PoseEditor::changeSize);
     connect(trimButton_, &QPushButton::clicked, this, &PoseEditor::trim);
@@ -175,7 +179,7 @@ void PoseEditor::showPose(int pose)
     const bool shown = pose == pose_ && pen_->isEnding();
     pose_ = pose;
     pen_->setPose(pose);
-    sizeLabel_->setText(QStringLiteral("Size: ") + QString::number(model_.spriteSize(pose_)));
+    sizeLabel_->setText(tr("Size: %1").arg(model_.spriteSize(pose_)));
     if (shown)
         showSpriteNote();
     else
@@ -185,7 +189,7 @@ void PoseEditor::showPose(int pose)
 
 void PoseEditor::showReading(const QString& name)
 {
-    spriteNoteLabel_->setText(QStringLiteral("Reading %1\u2026").arg(name));
+    spriteNoteLabel_->setText(tr("Reading %1…").arg(name));
 }
 
 void PoseEditor::followModel(int pose)
@@ -228,21 +232,21 @@ void PoseEditor::showSpriteNote()
         // A kept picture can be scaled down right beside the note, which is
         // quicker than taking another; a sprite without one cannot.
         const bool scalable = current().source.picture != nullptr;
-        spriteNoteLabel_->setText(QStringLiteral("Too large: this sprite packs into %1 bytes, over the limit of %2. %3%4")
-                                .arg(size)
-                                .arg(palvorn::kSizeLimit)
-                                .arg(scalable ? QStringLiteral("Take a smaller picture, or use Fit or a smaller scale, "
-                                                               "to go on.")
-                                              : QStringLiteral("Take a smaller picture to go on."))
-                                .arg(start.isEmpty() ? QString() : QLatin1Char(' ') + start));
+        const QString note = scalable ? tr("Too large: this sprite packs into %1 bytes, over the limit of %2. "
+                                           "Take a smaller picture, or use Fit or a smaller scale, to go on.%3")
+                                      : tr("Too large: this sprite packs into %1 bytes, over the limit of %2. "
+                                           "Take a smaller picture to go on.%3");
+        spriteNoteLabel_->setText(note.arg(size)
+                                      .arg(palvorn::kSizeLimit)
+                                      .arg(start.isEmpty() ? QString() : QLatin1Char(' ') + start));
     } else {
         QStringList lines;
         if (!spriteView_->scaleText().isEmpty())
-            lines << QStringLiteral("As it will be packed, %1.").arg(spriteView_->scaleText());
+            lines << tr("As it will be packed, %1.").arg(coreText(spriteView_->scaleText()));
         if (!start.isEmpty())
             lines << start;
         if (!spriteView_->note().isEmpty())
-            lines << spriteView_->note();
+            lines << coreText(spriteView_->note());
         spriteNoteLabel_->setText(lines.join(QLatin1Char(' ')));
     }
     widgets::setWarning(spriteNoteLabel_, tooLarge);
@@ -257,7 +261,7 @@ QString PoseEditor::startNote()
         blackChecked_ = source.picture;
         blackFound_ = palvorn::anyPureBlack(*source.picture);
     }
-    return blackFound_ ? QString() : QString::fromLatin1(kThresholdNote).arg(source.conversion.threshold);
+    return blackFound_ ? QString() : coreText(QString::fromLatin1(kThresholdNote).arg(source.conversion.threshold));
 }
 
 void PoseEditor::showEditControls()
@@ -274,14 +278,14 @@ void PoseEditor::showEditControls()
     }
     const bool trims = palvorn::trimChanges(pose.sprite);
     trimButton_->setEnabled(trims);
-    trimButton_->setToolTip(!hasSprite || trims ? QStringLiteral("Remove clear rows and columns at the edges")
+    trimButton_->setToolTip(!hasSprite || trims ? tr("Remove clear rows and columns at the edges")
                         : palvorn::setBounds(pose.sprite).isEmpty()
-                            ? QStringLiteral("Nothing to trim: no pixel is set")
-                            : QStringLiteral("Nothing to trim: no clear row or column at the edges"));
+                            ? tr("Nothing to trim: no pixel is set")
+                            : tr("Nothing to trim: no clear row or column at the edges"));
     for (QPushButton* button : {flipHorizontalButton_, flipVerticalButton_, invertButton_, savePoseButton_})
         button->setEnabled(hasSprite);
-    savePoseButton_->setToolTip(hasSprite ? QStringLiteral("Save this sprite as a black and white PNG picture")
-                                      : QStringLiteral("No sprite to save in this step"));
+    savePoseButton_->setToolTip(hasSprite ? tr("Save this sprite as a black and white PNG picture")
+                                      : tr("No sprite to save in this step"));
     showCopyChoices();
 }
 
@@ -289,7 +293,7 @@ void PoseEditor::showCopyChoices()
 {
     const QSignalBlocker block(copyFromBox_);
     copyFromBox_->clear();
-    copyFromBox_->addItem(QStringLiteral("Copy from\u2026"));
+    copyFromBox_->addItem(tr("Copy from\u2026"));
     auto* items = qobject_cast<QStandardItemModel*>(copyFromBox_->model());
     bool any = false;
     for (int pose = 0; pose < palvorn::kPoses; ++pose) {
@@ -330,7 +334,7 @@ void PoseEditor::changeSize()
     if (qint64(width) * height > kMaxPicturePixels) {
         // Messages and dialogs belong to the window, as the intake's do.
         platform::warn(window(), widgets::caption(),
-                       QStringLiteral("A sprite of %1 x %2 pixels is too large: Width times Height may be at most %3 "
+                       tr("A sprite of %1 x %2 pixels is too large: Width times Height may be at most %3 "
                                       "pixels (%4 x %4).")
                            .arg(width)
                            .arg(height)
@@ -341,41 +345,41 @@ void PoseEditor::changeSize()
     }
     pose = transformed(std::move(pose),
                        [width, height](const palvorn::Sprite& s) { return palvorn::resized(s, width, height); });
-    change(QStringLiteral("Size %1 x %2 for %3").arg(width).arg(height).arg(poseName(pose_)), std::move(pose));
+    change(tr("Size %1 x %2 for %3").arg(width).arg(height).arg(poseName(pose_)), std::move(pose));
 }
 
 void PoseEditor::trim()
 {
     if (palvorn::trimChanges(current().sprite))
-        change(QStringLiteral("Trim %1").arg(poseName(pose_)), stepped(current(), palvorn::trimStep));
+        change(tr("Trim %1").arg(poseName(pose_)), stepped(current(), palvorn::trimStep));
 }
 
 void PoseEditor::flipLeftRight()
 {
     if (!current().sprite.isEmpty())
-        change(QStringLiteral("Flip %1 left to right").arg(poseName(pose_)),
+        change(tr("Flip %1 left to right").arg(poseName(pose_)),
                stepped(current(), palvorn::flipLeftRightStep));
 }
 
 void PoseEditor::flipTopBottom()
 {
     if (!current().sprite.isEmpty())
-        change(QStringLiteral("Flip %1 top to bottom").arg(poseName(pose_)),
+        change(tr("Flip %1 top to bottom").arg(poseName(pose_)),
                stepped(current(), palvorn::flipTopBottomStep));
 }
 
 void PoseEditor::invert()
 {
     if (!current().sprite.isEmpty())
-        change(QStringLiteral("Invert %1").arg(poseName(pose_)), stepped(current(), palvorn::invertStep));
+        change(tr("Invert %1").arg(poseName(pose_)), stepped(current(), palvorn::invertStep));
 }
 
 void PoseEditor::shift(int dx, int dy)
 {
     if (current().sprite.isEmpty())
         return;
-    const char* way = dx < 0 ? "left" : dx > 0 ? "right" : dy < 0 ? "up" : "down";
-    change(QStringLiteral("Shift %1 %2").arg(poseName(pose_), QLatin1String(way)),
+    const QString way = dx < 0 ? tr("Shift %1 left") : dx > 0 ? tr("Shift %1 right") : dy < 0 ? tr("Shift %1 up") : tr("Shift %1 down");
+    change(way.arg(poseName(pose_)),
            transformed(current(), [dx, dy](const palvorn::Sprite& s) { return palvorn::shifted(s, dx, dy); }));
 }
 
@@ -389,7 +393,7 @@ void PoseEditor::copyFrom(int index)
     const int from = data.isValid() ? data.toInt() : -1;
     if (from < 0 || from >= palvorn::kPoses || from == pose_ || model_.spriteSize(from) == 0)
         return;
-    change(QStringLiteral("Copy %1 into %2").arg(poseName(from), poseName(pose_)), model_.pose(from));
+    change(tr("Copy %1 into %2").arg(poseName(from), poseName(pose_)), model_.pose(from));
 }
 
 void PoseEditor::savePicture()
@@ -400,16 +404,16 @@ void PoseEditor::savePicture()
     QString name = poseName(pose_);
     name.replace(QLatin1Char(' '), QLatin1Char('-'));
     const QString folder = remembered::value(kPictureFolderKey).toString();
-    platform::SaveFileRequest request{QStringLiteral("Save the %1 sprite as a picture").arg(poseName(pose_)),
+    platform::SaveFileRequest request{tr("Save the %1 sprite as a picture").arg(poseName(pose_)),
                                       folder.isEmpty() ? name + QStringLiteral(".png")
                                                        : QDir(folder).filePath(name + QStringLiteral(".png")),
-                                      QStringLiteral("PNG pictures (*.png)"), QStringLiteral("png"), QString()};
+                                      tr("PNG pictures (*.png)"), QStringLiteral("png"), QString()};
     const QString file = platform::saveFile(window(), request);
     if (file.isEmpty())
         return;  // cancelled
     if (const QString error = exporting::saveWhole(file, spritePng(sprite)); !error.isEmpty()) {
         platform::warn(window(), widgets::caption(),
-                       QStringLiteral("The picture could not be saved to \"%1\": %2")
+                       tr("The picture could not be saved to \"%1\": %2")
                            .arg(QDir::toNativeSeparators(file), error));
         return;
     }

@@ -4,6 +4,8 @@
 #include <QThread>
 #include <climits>
 
+#include "CoreText.h"
+
 namespace {
 
 calclink::CableFactory& cableFactory()
@@ -22,8 +24,8 @@ void SendProgress::setCableFactory(calclink::CableFactory factory)
 SendProgress::SendProgress(const QString& programFile, QWidget* parent) : QProgressDialog(parent)
 {
     setObjectName(QStringLiteral("SendProgress"));
-    setWindowTitle(QStringLiteral("Send to Calculator"));
-    setLabelText(QStringLiteral("Sending %1\u2026").arg(QFileInfo(programFile).fileName()));
+    setWindowTitle(tr("Send to Calculator"));
+    setLabelText(tr("Sending %1\u2026").arg(QFileInfo(programFile).fileName()));
     setWindowModality(Qt::WindowModal);
     setAutoReset(false);
     setAutoClose(false);
@@ -31,7 +33,7 @@ SendProgress::SendProgress(const QString& programFile, QWidget* parent) : QProgr
     setRange(0, 0);  // busy until the library counts
     connect(this, &QProgressDialog::canceled, this, [this] {
         cancel_->store(true);
-        setLabelText(QStringLiteral("Cancelling\u2026"));
+        setLabelText(tr("Cancelling\u2026"));
     });
 
     const std::filesystem::path file(programFile.toStdU16String());
@@ -68,5 +70,5 @@ void SendProgress::showProgress(quint32 done, quint32 total)
 void SendProgress::finish()
 {
     hide();
-    emit sent(outcome_.failure == calclink::Failure::None, QString::fromStdString(outcome_.message));
+    emit sent(outcome_.failure == calclink::Failure::None, coreText(outcome_.message));
 }

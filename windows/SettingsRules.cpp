@@ -1,11 +1,13 @@
 #include "SettingsRules.h"
 
+#include <QCoreApplication>
+
 #include <palvorn/core/Create.h>
 #include <palvorn/core/Rules.h>
 
 QString instructionLine(const QString& name)
 {
-    return QStringLiteral("This program will create the files ") + name + QStringLiteral(".8XP.");
+    return QCoreApplication::translate("SettingsWindow", "This program will create the files %1.8XP.").arg(name);
 }
 
 QString sliderCaption(const QString& prefix, int value)

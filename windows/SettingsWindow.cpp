@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -14,6 +15,7 @@
 #include <QValidator>
 
 #include <palvorn/core/Create.h>
+#include "CoreText.h"
 #include "EnemyModel.h"
 #include <palvorn/core/EnemyReader.h>
 #include "Remembered.h"
@@ -66,7 +68,8 @@ constexpr SliderName kSliderNames[] = {
 
 QString captionOf(const palvorn::ValueField& row)
 {
-    return QString::fromLatin1(row.caption.data(), qsizetype(row.caption.size())) + u':';
+    // French sets a space before the colon.
+    return QCoreApplication::translate("SettingsWindow", "%1:").arg(coreText(row.caption));
 }
 
 }  // namespace
@@ -76,7 +79,7 @@ SettingsWindow::SettingsWindow(EnemyModel& model, QWidget* parent)
 {
     setObjectName(QStringLiteral("CharSettings"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Character Settings"));
+    setWindowTitle(tr("Character Settings"));
     setFont(QFont(QStringLiteral("Tahoma"), 8));
 
     creator_ = new CreateController(model_, this);
@@ -99,7 +102,7 @@ SettingsWindow::SettingsWindow(EnemyModel& model, QWidget* parent)
 void SettingsWindow::setUpNameRows()
 {
     const int row = grid_->rowCount();
-    grid_->addWidget(widgets::label(this, "NameLbl", QStringLiteral("Robot Name:")), row, 0, 1, 2);
+    grid_->addWidget(widgets::label(this, "NameLbl", tr("Robot Name:")), row, 0, 1, 2);
     nameEdit_ = new QLineEdit(QString::fromStdString(settings_.name), this);
     nameEdit_->setObjectName(QStringLiteral("CharName"));
     nameEdit_->setMaxLength(palvorn::kNameLength);
@@ -120,7 +123,7 @@ void SettingsWindow::setUpItemAndNumbers()
 {
     using palvorn::Field;
     int row = grid_->rowCount();
-    grid_->addWidget(widgets::label(this, "lblItem", QStringLiteral("Earned Item:")), row, 0, 1, 2);
+    grid_->addWidget(widgets::label(this, "lblItem", tr("Earned Item:")), row, 0, 1, 2);
     itemBox_ = new QComboBox(this);
     itemBox_->setObjectName(QStringLiteral("cmbItem"));
     itemBox_->setEditable(true);
@@ -140,10 +143,10 @@ void SettingsWindow::setUpItemAndNumbers()
     grid_->addWidget(itemNoteLabel_, row++, 0, 1, 4);
 
     const palvorn::ValueField& minHP = palvorn::valueField(Field::MinHP);
-    grid_->addWidget(widgets::label(this, "lblMinHP", QStringLiteral("Min HP:")), row, 0);
+    grid_->addWidget(widgets::label(this, "lblMinHP", tr("Min HP:")), row, 0);
     minHpEdit_ = digitsField(this, "txtMinHP", minHP.digits, settings_.*minHP.text);
     grid_->addWidget(minHpEdit_, row, 1);
-    grid_->addWidget(widgets::label(this, "lblMaxHP", QStringLiteral("Max HP:")), row, 2);
+    grid_->addWidget(widgets::label(this, "lblMaxHP", tr("Max HP:")), row, 2);
     maxHpEdit_ = digitsField(this, "txtMaxHP", palvorn::kHPDigits, settings_.maxHP);
     grid_->addWidget(maxHpEdit_, row++, 3);
     // What the file will keep of Max HP, when it is not what was typed.
@@ -154,7 +157,7 @@ void SettingsWindow::setUpItemAndNumbers()
     grid_->addWidget(maxHpNoteLabel_, row++, 0, 1, 4);
 
     const palvorn::ValueField& money = palvorn::valueField(Field::Money);
-    grid_->addWidget(widgets::label(this, "lblRobotMoney", QStringLiteral("Base Money:")), row, 0, 1, 2);
+    grid_->addWidget(widgets::label(this, "lblRobotMoney", tr("Base Money:")), row, 0, 1, 2);
     moneyEdit_ = digitsField(this, "txtRobotMoney", money.digits, settings_.*money.text);
     grid_->addWidget(moneyEdit_, row++, 2, 1, 2);
 }
@@ -200,9 +203,9 @@ void SettingsWindow::setUpInstructionAndButtons()
     grid_->addWidget(enemyFolderLabel_, row++, 0, 1, 4);
 
     auto* buttons = new QHBoxLayout;
-    createButton_ = new QPushButton(QStringLiteral("Create"), this);
+    createButton_ = new QPushButton(tr("Create"), this);
     createButton_->setObjectName(QStringLiteral("CreateBut"));
-    cancelButton_ = new QPushButton(QStringLiteral("Cancel"), this);
+    cancelButton_ = new QPushButton(tr("Cancel"), this);
     cancelButton_->setObjectName(QStringLiteral("CancelBut"));
     // Enter presses the focused button, and "Create" anywhere else (keyPressEvent).
     createButton_->setAutoDefault(true);
@@ -266,7 +269,7 @@ void SettingsWindow::bindFields()
     // the name is first edited; an enemy opened under another name shows
     // the line the name gives.
     if (settings_.name == palvorn::EnemySettings{}.name)
-        instructionLabel_->setText(QStringLiteral("This program willl create the files Robot.8XP."));
+        instructionLabel_->setText(tr("This program willl create the files Robot.8XP."));
 }
 
 palvorn::Enemy SettingsWindow::enemy() const
@@ -283,9 +286,9 @@ void SettingsWindow::showName()
     const std::optional<std::string> program = palvorn::calculatorName(name);
     const bool spaced = !name.empty() && (name.front() == ' ' || name.back() == ' ');
     // Typed on the way to a longer name; Create refuses it as it stands.
-    programNameLabel_->setText(spaced    ? QStringLiteral("A name cannot start or end with a space")
-                         : program ? QStringLiteral("Calculator program: %1").arg(QString::fromStdString(*program))
-                                   : QStringLiteral("No calculator program name: start with a letter"));
+    programNameLabel_->setText(spaced    ? tr("A name cannot start or end with a space")
+                         : program ? tr("Calculator program: %1").arg(QString::fromStdString(*program))
+                                   : tr("No calculator program name: start with a letter"));
     widgets::setWarning(programNameLabel_, spaced || !program);
 }
 
@@ -298,7 +301,7 @@ void SettingsWindow::showMaxHPNote()
     const int increment = palvorn::hpIncrement(maxHP, minHP);
     const std::optional<int> kept = maxHP > minHP ? palvorn::maxHPFor(minHP, increment) : std::nullopt;
     const bool differs = kept && *kept != maxHP;
-    maxHpNoteLabel_->setText(differs ? QStringLiteral("Kept as %1 (Min HP + 9 \u00d7 %2)").arg(*kept).arg(increment)
+    maxHpNoteLabel_->setText(differs ? tr("Kept as %1 (Min HP + 9 \u00d7 %2)").arg(*kept).arg(increment)
                                : QString());
     maxHpNoteLabel_->setVisible(differs);
 }
@@ -330,14 +333,14 @@ void SettingsWindow::showItemNote()
     }
     const QString text = QString::fromStdString(settings_.itemText).trimmed();
     itemNoteLabel_->setText(text.isEmpty() || text == QLatin1String(palvorn::kNoItemText.data())
-                          ? QStringLiteral("The enemy leaves no item.")
-                          : QStringLiteral("The enemy leaves no item: \"%1\" is not in the list.").arg(text));
+                          ? tr("The enemy leaves no item.")
+                          : tr("The enemy leaves no item: \"%1\" is not in the list.").arg(text));
     itemNoteLabel_->show();
 }
 
 void SettingsWindow::showEnemyFolder()
 {
-    enemyFolderLabel_->setText(QStringLiteral("Enemies go to: %1").arg(QDir::toNativeSeparators(createFolder())));
+    enemyFolderLabel_->setText(tr("Enemies go to: %1").arg(QDir::toNativeSeparators(createFolder())));
 }
 
 void SettingsWindow::create()

@@ -1,5 +1,7 @@
 #include "SheetQuestion.h"
 
+#include <QCoreApplication>
+
 #include "Platform.h"
 
 std::optional<PosePictures> heldPoses(const TakenPicture& taken,
@@ -13,7 +15,9 @@ std::optional<std::array<palvorn::PoseState, palvorn::kPoses>> askSheet(QWidget*
                                                                          std::optional<PosePictures> poses)
 {
     if (!poses ||
-        !platform::ask(parent, {title, QString::fromLatin1(kSheetQuestion), QStringLiteral("Yes"), QStringLiteral("No")}))
+        !platform::ask(parent, {title, QCoreApplication::translate("SheetQuestion", kSheetQuestion),
+                                QCoreApplication::translate("SheetQuestion", "Yes"),
+                                QCoreApplication::translate("SheetQuestion", "No")}))
         return std::nullopt;
     std::array<palvorn::PoseState, palvorn::kPoses> states;
     for (std::size_t i = 0; i < states.size(); ++i) {

@@ -12,7 +12,8 @@
 
 class QWidget;
 
-inline constexpr char kSheetQuestion[] = "This picture holds five poses side by side. Take them as the five sprites?";
+inline constexpr char kSheetQuestion[] =
+    QT_TRANSLATE_NOOP("SheetQuestion", "This picture holds five poses side by side. Take them as the five sprites?");
 
 // The five poses a taken picture holds: a GIF's five frames (`frames`,
 // which may be empty, gives them) first, otherwise a sheet's parts

@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include "BuildReport.h"
+#include "CoreText.h"
 #include "EnemyModel.h"
 #include "Export.h"
 #include "Platform.h"
@@ -32,7 +33,7 @@ SpritesWindow::SpritesWindow(const EnemyModel& model, QWidget* parent) : QWidget
 {
     setObjectName(QStringLiteral("PicMatrix"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Sprites"));
+    setWindowTitle(tr("Sprites"));
     setFont(QFont(QStringLiteral("Tahoma"), 8));
 
     auto* grid = new QGridLayout(this);
@@ -70,30 +71,30 @@ SpritesWindow::SpritesWindow(const EnemyModel& model, QWidget* parent) : QWidget
     // The bottom row: "Export..." with its scale at the left, "Open Folder"
     // beside "Ok" at the right.
     auto* buttons = new QHBoxLayout;
-    exportButton_ = new QPushButton(QStringLiteral("Export..."), this);
+    exportButton_ = new QPushButton(tr("Export..."), this);
     exportButton_->setObjectName(QStringLiteral("ExportBut"));
-    exportButton_->setToolTip(QStringLiteral("Save the poses as one sheet, the battle sketch or the calculator screen"));
+    exportButton_->setToolTip(tr("Save the poses as one sheet, the battle sketch or the calculator screen"));
     buttons->addWidget(exportButton_);
     exportScaleBox_ = new QSpinBox(this);
     exportScaleBox_->setObjectName(QStringLiteral("ExportScale"));
     exportScaleBox_->setRange(exporting::kMinScale, exporting::kMaxScale);
     exportScaleBox_->setValue(exporting::kDefaultScale);
-    exportScaleBox_->setPrefix(QStringLiteral("Scale "));
+    exportScaleBox_->setPrefix(tr("Scale "));
     exportScaleBox_->setSuffix(QStringLiteral("\u00d7"));
-    exportScaleBox_->setToolTip(QStringLiteral("Screen pixels a pixel, for the battle animation and the calculator screen"));
+    exportScaleBox_->setToolTip(tr("Screen pixels a pixel, for the battle animation and the calculator screen"));
     buttons->addWidget(exportScaleBox_);
-    sendButton_ = new QPushButton(QStringLiteral("Send to Calculator"), this);
+    sendButton_ = new QPushButton(tr("Send to Calculator"), this);
     sendButton_->setObjectName(QStringLiteral("SendBut"));
     sendButton_->setToolTip(calclink::available()
-                            ? QStringLiteral("Send the built program to a calculator connected by its USB cable or a SilverLink")
-                            : QString::fromStdString(calclink::unavailableReason()));
+                            ? tr("Send the built program to a calculator connected by its USB cable or a SilverLink")
+                            : coreText(calclink::unavailableReason()));
     sendButton_->setEnabled(false);
     buttons->addWidget(sendButton_);
     buttons->addStretch(1);
-    openFolderButton_ = new QPushButton(QStringLiteral("Open Folder"), this);
+    openFolderButton_ = new QPushButton(tr("Open Folder"), this);
     openFolderButton_->setObjectName(QStringLiteral("OpenFolderBut"));
     buttons->addWidget(openFolderButton_);
-    okButton_ = new QPushButton(QStringLiteral("Ok"), this);
+    okButton_ = new QPushButton(tr("Ok"), this);
     okButton_->setObjectName(QStringLiteral("OkBut"));
     buttons->addWidget(okButton_);
     grid->addLayout(buttons, 6, 0, 1, 4, Qt::AlignBottom);
@@ -128,12 +129,12 @@ void SpritesWindow::showWritten(const palvorn::CreateOutcome& outcome)
         const auto index = static_cast<std::size_t>(i);
         spriteLabels_[i]->setPixmap(pictures[index].isNull() ? QPixmap() : QPixmap::fromImage(pictures[index]));
         captionLabels_[i]->setText(QStringLiteral("%1 (%2)")
-                                    .arg(QString::fromLatin1(palvorn::poseWord(i).data()),
-                                         QString::fromStdString(palvorn::byteCount(enemy.sprites[index].packedSize()))));
+                                    .arg(coreText(palvorn::poseWord(i)),
+                                         coreText(palvorn::byteCount(enemy.sprites[index].packedSize()))));
     }
     const QFileInfo source(QString::fromStdU16String(outcome.source.u16string()));
     writtenFolder_ = source.absolutePath();
-    sourcePathLabel_->setText(QStringLiteral("Wrote %1").arg(QDir::toNativeSeparators(source.filePath())));
+    sourcePathLabel_->setText(tr("Wrote %1").arg(QDir::toNativeSeparators(source.filePath())));
     openFolderButton_->setToolTip(QDir::toNativeSeparators(writtenFolder_));
     showBuildLines({});
     programFile_.clear();
@@ -152,7 +153,7 @@ void SpritesWindow::watchBuild(const QString& folder, const QString& name, const
     folder_ = folder;
     name_ = name;
     started_ = started;
-    showBuildLines(QStringLiteral("Building %1.8XP\u2026").arg(name));
+    showBuildLines(tr("Building %1.8XP\u2026").arg(name));
     programFile_.clear();  // held until this build is judged
     updateSendButton();
     buildTimer_->start();
@@ -161,7 +162,7 @@ void SpritesWindow::watchBuild(const QString& folder, const QString& name, const
 void SpritesWindow::showNotStarted(const QString& reason)
 {
     buildTimer_->stop();
-    showBuildLines(QStringLiteral("Build failed:\nthe build script could not be started: %1").arg(reason));
+    showBuildLines(tr("Build failed:\nthe build script could not be started: %1").arg(reason));
 }
 
 QString SpritesWindow::buildStatus() const
@@ -184,7 +185,7 @@ void SpritesWindow::checkBuild()
     bool isNumber = false;
     const int exitStatus = status.toInt(&isNumber);
     const BuildReport report = judgeBuild(folder_, name_, started_, isNumber ? exitStatus : -1);
-    showBuildLines(report.text);
+    showBuildLines(coreText(report.text));
     if (report.built)
         programFile_ = QDir(folder_).filePath(name_ + QStringLiteral(".8XP"));
     updateSendButton();
@@ -193,8 +194,8 @@ void SpritesWindow::checkBuild()
 void SpritesWindow::showNotWritten(const QString& reason)
 {
     buildTimer_->stop();  // an earlier build's outcome no longer belongs here
-    sourcePathLabel_->setText(QStringLiteral("Nothing was written."));
-    showBuildLines(reason);
+    sourcePathLabel_->setText(tr("Nothing was written."));
+    showBuildLines(coreText(reason));
     programFile_.clear();
     updateSendButton();
 }
@@ -230,8 +231,8 @@ void SpritesWindow::showSent(bool, const QString& message)
 void SpritesWindow::openFolder()
 {
     if (!platform::openFolder(writtenFolder_))
-        platform::warn(this, QStringLiteral("Open Folder"),
-                       QStringLiteral("The folder %1 could not be opened: no file manager took it.")
+        platform::warn(this, tr("Open Folder"),
+                       tr("The folder %1 could not be opened: no file manager took it.")
                            .arg(QDir::toNativeSeparators(writtenFolder_)));
 }
 
@@ -243,9 +244,9 @@ void SpritesWindow::exportWritten()
         return;  // nothing written to give out
     QStringList filters;
     for (const Kind kind : exporting::kKinds)
-        filters << exporting::filterText(kind);
+        filters << coreText(exporting::filterText(kind));
     const QString name = QString::fromStdString(written->settings.name);
-    platform::SaveFileRequest request{QStringLiteral("Export"), QDir(writtenFolder_).filePath(name),
+    platform::SaveFileRequest request{tr("Export"), QDir(writtenFolder_).filePath(name),
                                       filters.join(QStringLiteral(";;")), QString(), filters[0]};
     QString path = platform::saveFile(this, request);
     if (path.isEmpty())
@@ -257,7 +258,7 @@ void SpritesWindow::exportWritten()
         path += QLatin1Char('.') + exporting::suffix(kind);
     const QString message = exporting::writeExport(kind, *written, exportScaleBox_->value(), path);
     if (!message.isEmpty())
-        platform::warn(this, QStringLiteral("Export"), message);
+        platform::warn(this, tr("Export"), coreText(message));
 }
 
 void SpritesWindow::finishEnemy()

@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <QToolButton>
 
+#include "CoreText.h"
 #include "Render.h"
 #include <palvorn/core/Rules.h>
 #include "Widgets.h"
@@ -37,13 +38,13 @@ void StepStrip::showPoses(const std::array<palvorn::Sprite, palvorn::kPoses>& sp
         const auto index = static_cast<std::size_t>(i);
         const palvorn::Sprite& sprite = sprites[index];
         QToolButton* thumb = StepThumb[index];
-        const QString word = QString::fromLatin1(palvorn::poseWord(i).data(), qsizetype(palvorn::poseWord(i).size()));
+        const QString word = coreText(palvorn::poseWord(i));
         thumb->setIcon(QPixmap::fromImage(render::renderBox(sprite, {}, kThumbnailBox)));
         // Always two lines, so the strip and the editor below keep their
         // places as poses are filled.
         const int bytes = sprite.packedSize();
         thumb->setText(word + QLatin1Char('\n') +
-                       (sprite.isEmpty() ? QStringLiteral("missing") : QString::fromStdString(palvorn::byteCount(bytes))));
+                       (sprite.isEmpty() ? tr("missing") : coreText(palvorn::byteCount(bytes))));
         widgets::setWarning(thumb, bytes > palvorn::kSizeLimit);
         thumb->setChecked(i == current);
     }

@@ -1,6 +1,7 @@
 #include "Widgets.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFrame>
 #include <QLabel>
@@ -8,13 +9,14 @@
 #include <QStringList>
 
 #include <palvorn/core/EnemyReader.h>
+#include "CoreText.h"
 #include "WarningStyle.h"
 
 namespace widgets {
 
 QString caption()
 {
-    return QStringLiteral("Palvorn - Battle External Enemy Creator");
+    return QCoreApplication::translate("widgets", "Palvorn - Battle External Enemy Creator");
 }
 
 QPushButton* button(QWidget* parent, const char* name, const QString& caption, int width)
@@ -92,17 +94,19 @@ std::optional<palvorn::Enemy> readEnemy(const QString& path, QString& refusal)
     try {
         return palvorn::readEnemyFile(std::filesystem::path(path.toStdU16String()));
     } catch (const palvorn::ReadError& e) {
-        refusal = QStringLiteral("The file \"%1\" is not an enemy source file as this tool writes it.\n\n%2")
-                      .arg(file, QString::fromStdString(e.what()));
+        refusal = QCoreApplication::translate(
+                      "widgets", "The file \"%1\" is not an enemy source file as this tool writes it.\n\n%2")
+                      .arg(file, coreText(std::string_view(e.what())));
     } catch (const palvorn::EnemyFileError& e) {
-        refusal = QStringLiteral("The file \"%1\" could not be read: %2").arg(file, QString::fromStdString(e.reason()));
+        refusal = QCoreApplication::translate("widgets", "The file \"%1\" could not be read: %2")
+                      .arg(file, coreText(e.reason()));
     }
     return std::nullopt;
 }
 
 QString poseName(int pose)
 {
-    return QString::fromLatin1(palvorn::poseWord(pose).data());
+    return coreText(palvorn::poseWord(pose));
 }
 
 }  // namespace widgets

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include <palvorn/core/Create.h>
+#include "CoreText.h"
 #include "PictureIntake.h"
 #include "Platform.h"
 #include "PoseEditor.h"
@@ -70,20 +71,20 @@ void WizardWindow::setUpControls()
 {
     using widgets::button;
     // Created in tab order, so the focus chain needs no reordering.
-    nextButton_ = button(this, "NextBut", QStringLiteral("Next >"));
-    finishButton_ = button(this, "FinishBut", QStringLiteral("Finish"));
+    nextButton_ = button(this, "NextBut", tr("Next >"));
+    finishButton_ = button(this, "FinishBut", tr("Finish"));
     instructionLabel_ = widgets::label(this, "instruct", QStringLiteral("Label1"));
     instructionLabel_->setAlignment(Qt::AlignCenter);
-    backButton_ = button(this, "BackBut", QStringLiteral("< Back"));
-    browseButton_ = button(this, "Browse", QStringLiteral("Browse..."));
+    backButton_ = button(this, "BackBut", tr("< Back"));
+    browseButton_ = button(this, "Browse", tr("Browse..."));
     poseEditor_ = new PoseEditor(model_, this);
     clipboardButton_ = button(this, "ClipboardBut", QString(), widgets::kButtonHeight);
     clipboardButton_->setIcon(QIcon(QStringLiteral(":/windows/clipboard.png")));
     clipboardButton_->setIconSize(QSize(16, 16));
-    newButton_ = button(this, "NewBut", QStringLiteral("New"));
-    openButton_ = button(this, "OpenBut", QStringLiteral("Open..."));
-    undoButton_ = button(this, "UndoBut", QStringLiteral("Undo"), widgets::kSmallButtonWidth);
-    redoButton_ = button(this, "RedoBut", QStringLiteral("Redo"), widgets::kSmallButtonWidth);
+    newButton_ = button(this, "NewBut", tr("New"));
+    openButton_ = button(this, "OpenBut", tr("Open..."));
+    undoButton_ = button(this, "UndoBut", tr("Undo"), widgets::kSmallButtonWidth);
+    redoButton_ = button(this, "RedoBut", tr("Redo"), widgets::kSmallButtonWidth);
     stepLabel_ = widgets::label(this, "StepLbl", QString());
     QFont bold = stepLabel_->font();
     bold.setBold(true);
@@ -161,9 +162,9 @@ void WizardWindow::setUpActions()
     widgets::showAction(undoButton_, model_.undoAction());
     widgets::showAction(redoButton_, model_.redoAction());
 
-    openButton_->setToolTip(QStringLiteral("Open an enemy source file (%1)").arg(widgets::keyNames(open)));
+    openButton_->setToolTip(tr("Open an enemy source file (%1)").arg(widgets::keyNames(open)));
     clipboardButton_->setToolTip(
-        QStringLiteral("Take the sprite from the clipboard (%1)").arg(widgets::keyNames(paste).section(u',', 0, 0)));
+        tr("Take the sprite from the clipboard (%1)").arg(widgets::keyNames(paste).section(u',', 0, 0)));
     connect(openButton_, &QPushButton::clicked, open, &QAction::trigger);
     connect(clipboardButton_, &QPushButton::clicked, paste, &QAction::trigger);
     connect(nextButton_, &QPushButton::clicked, nextAction_, &QAction::trigger);
@@ -186,10 +187,10 @@ void WizardWindow::showStep(int pose)
 {
     model_.commitLive();
     pose_ = std::clamp(pose, 0, kSteps - 1);
-    stepLabel_->setText(QStringLiteral("Step %1 of %2: %3").arg(pose_ + 1).arg(kSteps).arg(poseName(pose_)));
+    stepLabel_->setText(tr("Step %1 of %2: %3").arg(pose_ + 1).arg(kSteps).arg(poseName(pose_)));
     // "bitmap" is the tool's own wording from when it read bitmaps only;
     // users and their notes know the line, so it stays.
-    instructionLabel_->setText(QStringLiteral("Select the bitmap for the ") + poseName(pose_) + QStringLiteral(" sprite."));
+    instructionLabel_->setText(tr("Select the bitmap for the %1 sprite.").arg(poseName(pose_)));
     poseEditor_->showPose(pose_);
     stepStrip_->showPoses(model_.enemy().sprites, pose_);
     updateButtons();
@@ -207,7 +208,7 @@ void WizardWindow::updateButtons()
 {
     const int size = model_.spriteSize(pose_);
     const bool held = size > palvorn::kSizeLimit;
-    const QString why = held ? QStringLiteral("Held: the %1 sprite packs into %2 bytes; the limit is %3. Take a smaller "
+    const QString why = held ? tr("Held: the %1 sprite packs into %2 bytes; the limit is %3. Take a smaller "
                                               "picture to go on.").arg(poseName(pose_)).arg(size).arg(palvorn::kSizeLimit)
                              : QString();
     backButton_->setVisible(pose_ > 0);
@@ -218,8 +219,8 @@ void WizardWindow::updateButtons()
     for (QPushButton* button : {backButton_, nextButton_, finishButton_})
         button->setEnabled(!held);
     finishButton_->setToolTip(why);
-    nextButton_->setToolTip(held ? why : QStringLiteral("Next step (%1)").arg(widgets::keyNames(nextAction_)));
-    backButton_->setToolTip(held ? why : QStringLiteral("Step before (%1)").arg(widgets::keyNames(backAction_)));
+    nextButton_->setToolTip(held ? why : tr("Next step (%1)").arg(widgets::keyNames(nextAction_)));
+    backButton_->setToolTip(held ? why : tr("Step before (%1)").arg(widgets::keyNames(backAction_)));
 }
 
 void WizardWindow::takeIn(const palvorn::Sprite& sprite, const palvorn::Sprite& marked, const QString& what)
@@ -239,13 +240,13 @@ void WizardWindow::startNew()
         showStep(0);
         return;  // nothing to start over from
     }
-    model_.replaceDocument("New", palvorn::EnemyDocument{});
+    model_.replaceDocument(tr("New").toStdString(), palvorn::EnemyDocument{});
 }
 
 void WizardWindow::open()
 {
-    platform::OpenFileRequest request{QStringLiteral("Open an enemy"), remembered::value(kOpenFolderKey).toString(),
-                                      QStringLiteral("Enemy sources (*.asm)"), QString()};
+    platform::OpenFileRequest request{tr("Open an enemy"), remembered::value(kOpenFolderKey).toString(),
+                                      tr("Enemy sources (*.asm)"), QString()};
     const QString file = platform::openFile(this, request);
     if (!file.isEmpty())
         openEnemy(file);
@@ -277,11 +278,11 @@ void WizardWindow::finish()
         }
     }
     if (!missing.empty()) {
-        platform::warn(this, QStringLiteral("Sprites"), QString::fromStdString(missing));
+        platform::warn(this, tr("Sprites"), coreText(missing));
         return;
     }
     if (const auto refusal = palvorn::checkSprites(model_.enemy())) {
-        platform::warn(this, QString::fromStdString(refusal->title), QString::fromStdString(refusal->text));
+        platform::warn(this, coreText(refusal->title), coreText(refusal->text));
         return;
     }
     if (!settings_) {
@@ -299,8 +300,8 @@ void WizardWindow::closeEvent(QCloseEvent* event)
 {
     // Undo cannot bring back what closing loses: work never written, now or
     // in a change the history still holds.
-    if (model_.losesWork() && !platform::ask(this, {widgets::caption(), QStringLiteral("Close without creating?"),
-                                                    QStringLiteral("Close"), QStringLiteral("Cancel")})) {
+    if (model_.losesWork() && !platform::ask(this, {widgets::caption(), tr("Close without creating?"),
+                                                    tr("Close"), tr("Cancel")})) {
         event->ignore();
         return;
     }

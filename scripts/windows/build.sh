@@ -40,7 +40,9 @@ install_packages() {
     # Qt for MinGW runs the host's Qt tools; the tablet headers are Wine's.
     qt) "$root/scripts/install-missing.sh" "${cross[@]}" qt6-base-dev libwine-dev dpkg-dev ;;
     deps) "$root/scripts/install-missing.sh" "${cross[@]}" dpkg-dev make nasm ;;
-    program) "$root/scripts/install-missing.sh" "${cross[@]}" qt6-base-dev pkg-config ;;
+    # The translations built in are made with the host's lrelease, Qt's own
+    # French beside ours.
+    program) "$root/scripts/install-missing.sh" "${cross[@]}" qt6-base-dev pkg-config qt6-l10n-tools qt6-translations-l10n ;;
     # The compiler for where its runtime DLLs are; the sources for the licences.
     zip) "$root/scripts/install-missing.sh" "${cross[@]}" qt6-base-dev dpkg-dev zip ;;
   esac
