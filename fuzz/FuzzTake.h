@@ -116,13 +116,13 @@ inline void takeBothWays(const std::uint8_t* data, std::size_t size)
     // The file holds a sprite's height and bytes per row in a byte each; a
     // larger one must be refused by the writer, never written cut short.
     std::string block;
-    palvorn::WriteImage(block, sprite);
+    palvorn::writeImage(block, sprite);
     palvorn::EnemyValues values;
     values.name = "Fuzz";
     values.sprites.fill(sprite);
     const bool fits = sprite.height() <= palvorn::kByteMax && sprite.bytesPerRow() <= palvorn::kByteMax;
     try {
-        if (palvorn::EnemySourceText(values).find(block) == std::string::npos)
+        if (palvorn::enemySourceText(values).find(block) == std::string::npos)
             fail("the sprite block is missing from the enemy file's text");
         if (!fits)
             fail("a sprite too large for the file was written");

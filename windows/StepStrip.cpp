@@ -27,7 +27,7 @@ StepStrip::StepStrip(QWidget* parent) : QWidget(parent)
             emit poseClicked(i);
         });
         row->addWidget(thumb);
-        StepThumb[static_cast<std::size_t>(i)] = thumb;
+        thumbs_[static_cast<std::size_t>(i)] = thumb;
     }
 }
 
@@ -36,7 +36,7 @@ void StepStrip::showPoses(const std::array<palvorn::Sprite, palvorn::kPoses>& sp
     for (int i = 0; i < palvorn::kPoses; ++i) {
         const auto index = static_cast<std::size_t>(i);
         const palvorn::Sprite& sprite = sprites[index];
-        QToolButton* thumb = StepThumb[index];
+        QToolButton* thumb = thumbs_[index];
         const QString word = QString::fromLatin1(palvorn::poseWord(i).data(), qsizetype(palvorn::poseWord(i).size()));
         thumb->setIcon(QPixmap::fromImage(render::renderBox(sprite, {}, kThumbnailBox)));
         // Always two lines, so the strip and the editor below keep their

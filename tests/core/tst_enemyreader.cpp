@@ -40,7 +40,7 @@ QByteArray golden()
 
 std::string written(const Enemy& enemy)
 {
-    return palvorn::EnemySourceText(palvorn::fileValues(enemy));
+    return palvorn::enemySourceText(palvorn::fileValues(enemy));
 }
 
 QByteArray lf(QByteArray text)

@@ -884,11 +884,11 @@ void PictureTests::fuzzFinds()
     values.name = "Fuzz";
     values.sprites.fill(taken.sprite);
     std::string block;
-    palvorn::WriteImage(block, taken.sprite);
+    palvorn::writeImage(block, taken.sprite);
     if (taken.sprite.height() > palvorn::kByteMax || taken.sprite.bytesPerRow() > palvorn::kByteMax)
-        QVERIFY_THROWS_EXCEPTION(palvorn::ValueOutOfRange, palvorn::EnemySourceText(values));
+        QVERIFY_THROWS_EXCEPTION(palvorn::ValueOutOfRange, palvorn::enemySourceText(values));
     else
-        QVERIFY(palvorn::EnemySourceText(values).find(block) != std::string::npos);
+        QVERIFY(palvorn::enemySourceText(values).find(block) != std::string::npos);
 }
 
 QTEST_MAIN(PictureTests)

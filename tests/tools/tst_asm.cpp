@@ -20,10 +20,10 @@
 
 namespace {
 
-const QString programDir = QStringLiteral(PALVORN_PROGRAM_DIR);
-const QString goldenSlime = QStringLiteral(PALVORN_GOLDEN_SLIME);
+const QString kProgramDir = QStringLiteral(PALVORN_PROGRAM_DIR);
+const QString kGoldenSlime = QStringLiteral(PALVORN_GOLDEN_SLIME);
 // palvorn-8xp with the writer of our own that the Windows build uses.
-const QString ownWrapper = QStringLiteral(PALVORN_OWN_8XP);
+const QString kOwnWrapper = QStringLiteral(PALVORN_OWN_8XP);
 
 QByteArray readFile(const QString& path)
 {
@@ -90,9 +90,9 @@ struct Folder {
     QTemporaryDir tmp;  // TMPDIR of the script
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
 
-    explicit Folder(bool withWrapper = true, const QString& wrapper = programDir + "/palvorn-8xp")
+    explicit Folder(bool withWrapper = true, const QString& wrapper = kProgramDir + "/palvorn-8xp")
     {
-        QFile::copy(programDir + "/asm.sh", path("asm.sh"));
+        QFile::copy(kProgramDir + "/asm.sh", path("asm.sh"));
         if (withWrapper)
             QFile::copy(wrapper, path("palvorn-8xp"));
         env.insert("TMPDIR", tmp.path());
@@ -172,15 +172,15 @@ private slots:
 
 void TestAsm::initTestCase()
 {
-    QVERIFY2(QFileInfo(programDir + "/asm.sh").isFile(), "asm.sh is not in the program folder");
-    QVERIFY2(QFileInfo(programDir + "/palvorn-8xp").isExecutable(), "palvorn-8xp is not built");
+    QVERIFY2(QFileInfo(kProgramDir + "/asm.sh").isFile(), "asm.sh is not in the program folder");
+    QVERIFY2(QFileInfo(kProgramDir + "/palvorn-8xp").isExecutable(), "palvorn-8xp is not built");
     QVERIFY2(!QStandardPaths::findExecutable("pasmo").isEmpty(), "pasmo is not installed");
-    QVERIFY(QFileInfo(goldenSlime).isFile());
+    QVERIFY(QFileInfo(kGoldenSlime).isFile());
 }
 
 void TestAsm::slimeBuildsItsProgram()
 {
-    const QByteArray source = readFile(goldenSlime);
+    const QByteArray source = readFile(kGoldenSlime);
     QVERIFY(source.contains("\r\n"));
     const QByteArray expected = dbBytes(source);
     // Magic 8, name field 9, values 24, one sprite of 1 + 3 and four of 1 + 2.
@@ -238,28 +238,28 @@ void TestAsm::nameBecomesVariableName()
     QFETCH(QByteArray, variable);
 
     Folder folder;
-    writeFile(folder.path(name + ".asm"), readFile(goldenSlime));
+    writeFile(folder.path(name + ".asm"), readFile(kGoldenSlime));
     QCOMPARE(folder.run(name), 0);
     QVERIFY2(!QFileInfo::exists(folder.path(name + ".log")), readFile(folder.path(name + ".log")).constData());
     const Program p = readProgram(readFile(folder.path(name + ".8XP")));
     QVERIFY2(p.error.isEmpty(), qPrintable(p.error));
     QCOMPARE(p.name, variable);
-    QCOMPARE(p.data, withLengthWord(dbBytes(readFile(goldenSlime))));
+    QCOMPARE(p.data, withLengthWord(dbBytes(readFile(kGoldenSlime))));
 }
 
 // An older program, as an earlier build left it: not this run's bytes, and an
 // hour old so that a rewrite of the same bytes would show in its time.
 struct OlderFiles {
-    static inline const QByteArray program = QByteArray("**TI83F*\x1A\x0A\x00 earlier build \xFF", 24);
-    static inline const QByteArray log = "log of an earlier run";
+    static inline const QByteArray kProgram = QByteArray("**TI83F*\x1A\x0A\x00 earlier build \xFF", 24);
+    static inline const QByteArray kLog = "log of an earlier run";
     QDateTime time = QDateTime::currentDateTime().addSecs(-3600);
 
     void writeInto(const Folder& folder, const QString& name, bool withProgram) const
     {
-        writeFile(folder.path(name + ".log"), log);
+        writeFile(folder.path(name + ".log"), kLog);
         if (!withProgram)
             return;
-        writeFile(folder.path(name + ".8XP"), program);
+        writeFile(folder.path(name + ".8XP"), kProgram);
         QFile f(folder.path(name + ".8XP"));
         QVERIFY(f.open(QIODevice::ReadWrite));
         QVERIFY(f.setFileTime(time, QFileDevice::FileModificationTime));
@@ -275,7 +275,7 @@ void TestAsm::failureKeepsOlderProgram_data()
     QTest::addColumn<bool>("withOlder");
     QTest::addColumn<QByteArray>("logSays");
 
-    const QByteArray slime = readFile(goldenSlime);
+    const QByteArray slime = readFile(kGoldenSlime);
     QTest::newRow("name starts with a digit") << "9Lives" << slime << true << QByteArray() << true
                                               << QByteArray("must start with a letter");
     QTest::newRow("name without letters") << "#!%" << slime << true << QByteArray() << true
@@ -326,7 +326,7 @@ void TestAsm::failureKeepsOlderProgram()
 
     // Untouched: same bytes, same time, so it cannot pass for this run's.
     if (withOlder) {
-        QCOMPARE(readFile(folder.path(name + ".8XP")), OlderFiles::program);
+        QCOMPARE(readFile(folder.path(name + ".8XP")), OlderFiles::kProgram);
         QCOMPARE(QFileInfo(folder.path(name + ".8XP")).lastModified(), older.time);
     } else {
         QVERIFY(!QFileInfo::exists(folder.path(name + ".8XP")));
@@ -334,7 +334,7 @@ void TestAsm::failureKeepsOlderProgram()
     // This run's report, not the earlier one.
     const QByteArray log = readFile(folder.path(name + ".log"));
     QVERIFY2(log.contains(logSays), log.constData());
-    QVERIFY2(!log.contains(OlderFiles::log), log.constData());
+    QVERIFY2(!log.contains(OlderFiles::kLog), log.constData());
 
     QStringList expected{"asm.sh", name + ".log"};
     if (withWrapper)
@@ -352,7 +352,7 @@ void TestAsm::failureKeepsOlderProgram()
 void TestAsm::successReplacesOlderProgram()
 {
     Folder folder;
-    writeFile(folder.path("Slime.asm"), readFile(goldenSlime));
+    writeFile(folder.path("Slime.asm"), readFile(kGoldenSlime));
     const OlderFiles older;
     older.writeInto(folder, "Slime", true);
     // File times may lag the clock by a tick; the older file is an hour old.
@@ -363,7 +363,7 @@ void TestAsm::successReplacesOlderProgram()
     QVERIFY2(!QFileInfo::exists(folder.path("Slime.log")), readFile(folder.path("Slime.log")).constData());
     const Program p = readProgram(readFile(folder.path("Slime.8XP")));
     QVERIFY2(p.error.isEmpty(), qPrintable(p.error));
-    QCOMPARE(p.data, withLengthWord(dbBytes(readFile(goldenSlime))));
+    QCOMPARE(p.data, withLengthWord(dbBytes(readFile(kGoldenSlime))));
     QVERIFY(QFileInfo(folder.path("Slime.8XP")).lastModified() > start);
     QCOMPARE(folder.othersThan({"asm.sh", "palvorn-8xp", "Slime.asm", "Slime.8XP"}), QStringList());
     QCOMPARE(folder.tmpLeftovers(), QStringList());
@@ -374,7 +374,7 @@ void TestAsm::successReplacesOlderProgram()
 void TestAsm::folderAtProgramFails()
 {
     Folder folder;
-    writeFile(folder.path("Slime.asm"), readFile(goldenSlime));
+    writeFile(folder.path("Slime.asm"), readFile(kGoldenSlime));
     QVERIFY(QDir(folder.dir.path()).mkdir("Slime.8XP"));
     writeFile(folder.path("Slime.8XP/kept"), "kept");
 
@@ -411,7 +411,7 @@ void TestAsm::wrapperSizeLimit()
     writeFile(dir.filePath("in.bin"), body);
     const QString out = dir.filePath("out.8xp");
     QProcess p;
-    p.start(programDir + "/palvorn-8xp", {"Big", dir.filePath("in.bin"), out});
+    p.start(kProgramDir + "/palvorn-8xp", {"Big", dir.filePath("in.bin"), out});
     QVERIFY(p.waitForFinished(30000));
     if (!accepted) {
         QVERIFY(p.exitCode() != 0);
@@ -458,7 +458,7 @@ void TestAsm::wrapperRefusesBadInput()
             a.replace(0, 3, dir.path());
     }
     QProcess p;
-    p.start(programDir + "/palvorn-8xp", arguments);
+    p.start(kProgramDir + "/palvorn-8xp", arguments);
     QVERIFY(p.waitForFinished(30000));
     QVERIFY(p.exitCode() != 0);
     const QByteArray err = p.readAllStandardError();
@@ -489,9 +489,9 @@ void TestAsm::ownWriterMatchesLibrary()
 
     QByteArray library, own;
     if (body.isNull()) {
-        Folder libFolder, ownFolder(true, ownWrapper);
+        Folder libFolder, ownFolder(true, kOwnWrapper);
         for (Folder* f : {&libFolder, &ownFolder}) {
-            writeFile(f->path(name + ".asm"), readFile(goldenSlime));
+            writeFile(f->path(name + ".asm"), readFile(kGoldenSlime));
             QByteArray output;
             QCOMPARE(f->run(name, &output), 0);
         }
@@ -500,7 +500,7 @@ void TestAsm::ownWriterMatchesLibrary()
     } else {
         QTemporaryDir dir;
         writeFile(dir.filePath("in.bin"), body);
-        for (const QString& wrapper : {programDir + "/palvorn-8xp", ownWrapper}) {
+        for (const QString& wrapper : {kProgramDir + "/palvorn-8xp", kOwnWrapper}) {
             QProcess p;
             p.start(wrapper, {name, dir.filePath("in.bin"), dir.filePath("out.8xp")});
             QVERIFY(p.waitForFinished(30000));

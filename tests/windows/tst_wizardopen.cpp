@@ -46,7 +46,7 @@ QByteArray randomEnemyFile(std::mt19937& random)
           &palvorn::EnemySettings::specialAttack, &palvorn::EnemySettings::attacks})
         s.*slider = pick(1, 9);
     s.blockChance = pick(2, 9);
-    return QByteArray::fromStdString(palvorn::EnemySourceText(palvorn::fileValues(e)));
+    return QByteArray::fromStdString(palvorn::enemySourceText(palvorn::fileValues(e)));
 }
 
 }  // namespace

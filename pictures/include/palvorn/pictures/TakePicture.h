@@ -38,14 +38,14 @@ inline constexpr qint64 kMaxKeptPixels = kMaxPicturePixels;
 
 struct TakenPicture {
     TakenPicture() = default;
-    TakenPicture(palvorn::Sprite sprite_, palvorn::Sprite marked_,
-                 std::shared_ptr<const palvorn::GreyPicture> picture_, palvorn::Conversion conversion_ = {},
-                 QString note_ = {})
-        : sprite(std::move(sprite_)),
-          marked(std::move(marked_)),
-          picture(std::move(picture_)),
-          conversion(conversion_),
-          note(std::move(note_))
+    TakenPicture(palvorn::Sprite takenSprite, palvorn::Sprite takenMarked,
+                 std::shared_ptr<const palvorn::GreyPicture> takenPicture, palvorn::Conversion takenConversion = {},
+                 QString takenNote = {})
+        : sprite(std::move(takenSprite)),
+          marked(std::move(takenMarked)),
+          picture(std::move(takenPicture)),
+          conversion(takenConversion),
+          note(std::move(takenNote))
     {
     }
 
