@@ -21,7 +21,8 @@
 
 #include "Decoders.h"
 
-namespace pictures {
+namespace palvorn::pictures {
+
 namespace {
 
 using Kind = PictureError::Kind;
@@ -306,4 +307,4 @@ TakenPicture decodeJpeg(ByteSource& source)
     return taken;
 }
 
-}  // namespace pictures
+}  // namespace palvorn::pictures

@@ -12,7 +12,8 @@
 
 #include "Decoders.h"
 
-namespace pictures {
+namespace palvorn::pictures {
+
 namespace {
 
 // Text, profiles and other metadata a PNG may carry are kept by libspng up
@@ -157,4 +158,4 @@ TakenPicture decodePng(ByteSource& source)
     return canvas.finish();
 }
 
-}  // namespace pictures
+}  // namespace palvorn::pictures

@@ -1,4 +1,4 @@
-#include "Render.h"
+#include <palvorn/render/Render.h>
 
 #include <QStringList>
 #include <algorithm>
@@ -10,6 +10,8 @@
 
 #include <palvorn/core/Rules.h>
 #include <palvorn/pictures/TakePicture.h>
+
+using palvorn::pictures::checkMarked;
 
 namespace render {
 

@@ -14,7 +14,7 @@
 #include <QWidget>
 
 #include "EnemyModel.h"
-#include "Platform.h"
+#include <palvorn/platform/Platform.h>
 #include <palvorn/core/Rules.h>
 #include <palvorn/core/Scale.h>
 #include "Widgets.h"

@@ -18,7 +18,7 @@
 #include <palvorn/core/Create.h>
 #include "EnemyModel.h"
 #include <palvorn/core/EnemyReader.h>
-#include "Platform.h"
+#include <palvorn/platform/Platform.h>
 #include "Remembered.h"
 #include <palvorn/core/Rules.h>
 #include "SettingsRules.h"

@@ -1,6 +1,10 @@
 #include "SheetQuestion.h"
 
-#include "Platform.h"
+#include <palvorn/platform/Platform.h>
+
+using palvorn::pictures::PosePictures;
+using palvorn::pictures::TakenPicture;
+using palvorn::pictures::sheetPoses;
 
 std::optional<PosePictures> heldPoses(const TakenPicture& taken,
                                       const std::function<std::optional<PosePictures>()>& frames)

@@ -5,7 +5,7 @@
 #include <QPixmap>
 #include <QToolButton>
 
-#include "Render.h"
+#include <palvorn/render/Render.h>
 #include <palvorn/core/Rules.h>
 #include "Widgets.h"
 

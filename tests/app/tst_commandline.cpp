@@ -17,6 +17,10 @@
 #include <palvorn/core/SpriteOps.h>
 #include <palvorn/pictures/TakePicture.h>
 
+using palvorn::pictures::TakenPicture;
+using palvorn::pictures::spritePng;
+using palvorn::pictures::takeImage;
+
 namespace {
 
 struct Run {

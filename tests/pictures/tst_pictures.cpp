@@ -22,6 +22,12 @@
 #include <palvorn/core/Sprite.h>
 #include <palvorn/pictures/TakePicture.h>
 
+using palvorn::pictures::PictureError;
+using palvorn::pictures::TakenPicture;
+using palvorn::pictures::takeImage;
+using palvorn::pictures::takePictureData;
+using palvorn::pictures::takePictureFile;
+
 #if defined(__SANITIZE_ADDRESS__)
 #define PALVORN_ASAN 1
 #elif defined(__has_feature)

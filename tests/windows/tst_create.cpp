@@ -18,8 +18,8 @@
 #include <unistd.h>
 
 #include "CreateRoad.h"
-#include "ScriptRunner.h"
-#include "Render.h"
+#include <palvorn/script/ScriptRunner.h>
+#include <palvorn/render/Render.h>
 #include "SettingsFixture.h"
 #include "SpriteOf.h"
 #include "WizardHarness.h"

@@ -12,7 +12,7 @@
 
 #include "CreateRoad.h"
 #include "FileBytes.h"
-#include "Platform.h"
+#include <palvorn/platform/Platform.h>
 #include "SettingsFixture.h"
 #include "SlimePictures.h"
 #include <palvorn/core/ValueLine.h>

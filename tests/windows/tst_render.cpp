@@ -8,11 +8,14 @@
 #include <random>
 #include <stdexcept>
 
-#include "Render.h"
+#include <palvorn/render/Render.h>
 #include "ScreenPreview.h"
 #include "SpriteOf.h"
 #include "SpriteView.h"
 #include <palvorn/core/Sprite.h>
+
+using palvorn::pictures::markedClearCount;
+using palvorn::pictures::pictureNote;
 
 namespace {
 
@@ -274,7 +277,7 @@ void TestRender::darkButClearFromTheRealPixelRule()
 
     COMPARE_IMAGES(render::renderSprite(sprite, marked), image({"Xmm."}));
     QCOMPARE(markedClearCount(sprite, marked), 2);
-    QCOMPARE(::pictureNote(sprite, marked), QStringLiteral("2 dark pixels will be clear."));
+    QCOMPARE(palvorn::pictures::pictureNote(sprite, marked), QStringLiteral("2 dark pixels will be clear."));
 }
 
 void TestRender::boxCentresThePicture_data()
@@ -331,7 +334,7 @@ void TestRender::pictureNote()
     QFETCH(QString, note);
 
     const Picture p = picture(rows);
-    QCOMPARE(::pictureNote(p.sprite, p.marked), note);
+    QCOMPARE(palvorn::pictures::pictureNote(p.sprite, p.marked), note);
 }
 
 void TestRender::refusals()
@@ -341,7 +344,7 @@ void TestRender::refusals()
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, render::renderSprite(sprite, wrongMask));
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, render::renderBox(sprite, wrongMask, {10, 10}));
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, markedClearCount(sprite, wrongMask));
-    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, ::pictureNote(Sprite(), wrongMask));
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, palvorn::pictures::pictureNote(Sprite(), wrongMask));
     for (const render::Scale bad : {render::Scale{0, 1}, render::Scale{1, 0}, render::Scale{2, 2}})
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, render::renderSprite(sprite, {}, bad));
     for (const int zoom : {0, render::kMaxZoom + 1})

@@ -14,9 +14,9 @@
 
 #include "CreateRoad.h"
 #include "SettingsFixture.h"
-#include "Render.h"
+#include <palvorn/render/Render.h>
 #include "SpriteOf.h"
-#include "Export.h"
+#include <palvorn/render/Export.h>
 #include "FileBytes.h"
 #include <QSpinBox>
 #include "WizardHarness.h"

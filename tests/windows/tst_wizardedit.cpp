@@ -14,10 +14,14 @@
 
 #include "SettingsFixture.h"
 #include <palvorn/core/SpriteOps.h>
-#include "Render.h"
+#include <palvorn/render/Render.h>
 #include "ScreenPreview.h"
 #include "SpriteView.h"
 #include "WizardHarness.h"
+
+using palvorn::pictures::TakenPicture;
+using palvorn::pictures::markedClearCount;
+using palvorn::pictures::takePictureFile;
 
 using palvorn::ConvertMode;
 using palvorn::GreyPicture;

@@ -13,7 +13,7 @@
 #include <palvorn/core/Create.h>
 #include <palvorn/core/EnemySource.h>
 #include "FileBytes.h"
-#include "Platform.h"
+#include <palvorn/platform/Platform.h>
 #include "SettingsFixture.h"
 #include "SlimePictures.h"
 #include "WizardHarness.h"

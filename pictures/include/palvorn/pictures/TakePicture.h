@@ -16,6 +16,8 @@
 #include <palvorn/core/Convert.h>
 #include <palvorn/core/Sprite.h>
 
+namespace palvorn::pictures {
+
 // Pictures up to this many pixels are taken (4096 × 4096), with no side
 // longer than a sprite's (palvorn::Sprite::kMaxSide): a 32767 × 1 strip is
 // taken, 4097 × 4096 is not. Larger ones are refused from their header,
@@ -127,3 +129,5 @@ int markedClearCount(const palvorn::Sprite& sprite, const palvorn::Sprite& marke
 // ("12 dark pixels will be clear."), and a warning when a picture holds no
 // set pixel at all. Empty when there is nothing to say or no picture.
 QString pictureNote(const palvorn::Sprite& sprite, const palvorn::Sprite& marked = {});
+
+}  // namespace palvorn::pictures
