@@ -16,12 +16,12 @@
 #include <palvorn/pictures/TakePicture.h>
 #include <palvorn/pictures/TakeSheet.h>
 
-using palvorn::pictures::PictureError;
-using palvorn::pictures::PosePictures;
-using palvorn::pictures::TakenPicture;
 using palvorn::pictures::gifFramePosesFile;
+using palvorn::pictures::PictureError;
 using palvorn::pictures::pictureNote;
+using palvorn::pictures::PosePictures;
 using palvorn::pictures::sheetPoses;
+using palvorn::pictures::TakenPicture;
 using palvorn::pictures::takePictureFile;
 
 namespace cli {

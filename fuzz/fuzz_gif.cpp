@@ -7,9 +7,9 @@
 #include "FuzzTake.h"
 #include <palvorn/pictures/TakeSheet.h>
 
-using palvorn::pictures::TakenPicture;
 using palvorn::pictures::gifFramePoses;
 using palvorn::pictures::kMaxPicturePixels;
+using palvorn::pictures::TakenPicture;
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {

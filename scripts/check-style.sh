@@ -27,8 +27,12 @@ fi
 
 failed=0
 echo "=== layout (clang-format, ${#files[@]} files)"
-if ! printf '%s\0' "${files[@]}" | xargs -0 -P "$(nproc)" -n 20 clang-format --dry-run --Werror; then
-  echo "layout drifts: scripts/check-style.sh --format rewrites it"
+# One line a file that drifts; clang-format --dry-run FILE shows where.
+drifting=$(printf '%s\0' "${files[@]}" |
+  xargs -0 -P "$(nproc)" -I{} sh -c 'clang-format --dry-run --Werror "$1" 2>/dev/null || echo "$1"' _ {} | sort)
+if [ -n "$drifting" ]; then
+  echo "$drifting"
+  echo "layout drifts in $(wc -l <<<"$drifting") files: scripts/check-style.sh --format rewrites them"
   failed=1
 fi
 

@@ -16,12 +16,12 @@
 #include "SheetQuestion.h"
 #include "Widgets.h"
 
-using palvorn::pictures::PictureError;
-using palvorn::pictures::PosePictures;
-using palvorn::pictures::TakenPicture;
 using palvorn::pictures::gifFramePoses;
 using palvorn::pictures::gifFramePosesFile;
+using palvorn::pictures::PictureError;
+using palvorn::pictures::PosePictures;
 using palvorn::pictures::takeImage;
+using palvorn::pictures::TakenPicture;
 using palvorn::pictures::takePictureData;
 using palvorn::pictures::takePictureFile;
 

@@ -3,8 +3,8 @@
 #include <palvorn/platform/Platform.h>
 
 using palvorn::pictures::PosePictures;
-using palvorn::pictures::TakenPicture;
 using palvorn::pictures::sheetPoses;
+using palvorn::pictures::TakenPicture;
 
 std::optional<PosePictures> heldPoses(const TakenPicture& taken,
                                       const std::function<std::optional<PosePictures>()>& frames)

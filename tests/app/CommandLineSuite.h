@@ -22,9 +22,9 @@
 #include <palvorn/core/SpriteOps.h>
 #include <palvorn/pictures/TakePicture.h>
 
-using palvorn::pictures::TakenPicture;
 using palvorn::pictures::spritePng;
 using palvorn::pictures::takeImage;
+using palvorn::pictures::TakenPicture;
 
 struct Run {
     int status = -1;

@@ -11,9 +11,9 @@
 #include "SpriteRows.h"
 #include <palvorn/pictures/TakePicture.h>
 
-using palvorn::pictures::TakenPicture;
 using palvorn::pictures::spritePng;
 using palvorn::pictures::takeImage;
+using palvorn::pictures::TakenPicture;
 using palvorn::pictures::takePictureData;
 using palvorn::pictures::takePictureFile;
 

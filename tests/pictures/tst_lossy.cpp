@@ -12,8 +12,8 @@
 #include <palvorn/pictures/TakePicture.h>
 
 using palvorn::pictures::PictureError;
-using palvorn::pictures::TakenPicture;
 using palvorn::pictures::takeImage;
+using palvorn::pictures::TakenPicture;
 using palvorn::pictures::takePictureData;
 using palvorn::pictures::takePictureFile;
 

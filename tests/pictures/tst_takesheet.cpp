@@ -9,13 +9,13 @@
 #include "SpriteRows.h"
 #include <palvorn/pictures/TakeSheet.h>
 
-using palvorn::pictures::PictureError;
-using palvorn::pictures::TakenPicture;
 using palvorn::pictures::animatedGif;
 using palvorn::pictures::gifFramePoses;
+using palvorn::pictures::PictureError;
 using palvorn::pictures::sheetPoses;
 using palvorn::pictures::spritePng;
 using palvorn::pictures::takeGifFrames;
+using palvorn::pictures::TakenPicture;
 using palvorn::pictures::takePictureData;
 
 using palvorn::Sprite;

@@ -16,9 +16,9 @@
 #include "SpriteRows.h"
 #include <palvorn/pictures/TakeSheet.h>
 
-using palvorn::pictures::TakenPicture;
 using palvorn::pictures::sheetPoses;
 using palvorn::pictures::takeGifFrames;
+using palvorn::pictures::TakenPicture;
 using palvorn::pictures::takePictureData;
 
 using exporting::Kind;

@@ -19,8 +19,8 @@
 #include "SpriteView.h"
 #include "WizardHarness.h"
 
-using palvorn::pictures::TakenPicture;
 using palvorn::pictures::markedClearCount;
+using palvorn::pictures::TakenPicture;
 using palvorn::pictures::takePictureFile;
 
 using palvorn::ConvertMode;
