@@ -5,16 +5,24 @@
 #include <filesystem>
 #include <vector>
 
-#include "BuildReport.h"
+#include <palvorn/script/BuildReport.h>
 #include <palvorn/core/Create.h>
-#include "Folders.h"
+#include <palvorn/platform/Folders.h>
 #include <palvorn/core/PictureSteps.h>
 #include <palvorn/core/Rules.h>
 #include <palvorn/core/Scale.h>
-#include "ScriptRunner.h"
+#include <palvorn/script/ScriptRunner.h>
 #include "Subcommand.h"
 #include <palvorn/pictures/TakePicture.h>
 #include <palvorn/pictures/TakeSheet.h>
+
+using palvorn::pictures::gifFramePosesFile;
+using palvorn::pictures::PictureError;
+using palvorn::pictures::pictureNote;
+using palvorn::pictures::PosePictures;
+using palvorn::pictures::sheetPoses;
+using palvorn::pictures::TakenPicture;
+using palvorn::pictures::takePictureFile;
 
 namespace cli {
 

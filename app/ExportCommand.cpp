@@ -1,7 +1,7 @@
 // export: the sheet, the battle sketch or the screen of an enemy source file.
 #include <QFileInfo>
 
-#include "Export.h"
+#include <palvorn/render/Export.h>
 #include "Subcommand.h"
 
 namespace cli {

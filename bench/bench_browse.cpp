@@ -21,7 +21,7 @@
 #include "BenchPictures.h"
 #include "MeanReporter.h"
 #include "PictureIntake.h"
-#include "Platform.h"
+#include <palvorn/platform/Platform.h>
 #include "WizardWindow.h"
 
 namespace {

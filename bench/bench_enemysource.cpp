@@ -69,9 +69,9 @@ void WriteEnemySource(benchmark::State& state)
 {
     const palvorn::EnemyValues& values = cachedEnemy(static_cast<int>(state.range(0)));
     for (auto _ : state)
-        benchmark::DoNotOptimize(palvorn::WriteEnemySource(g_folder, values));
+        benchmark::DoNotOptimize(palvorn::writeEnemySource(g_folder, values));
     state.SetBytesProcessed(state.iterations() *
-                            static_cast<std::int64_t>(palvorn::EnemySourceText(values).size()));
+                            static_cast<std::int64_t>(palvorn::enemySourceText(values).size()));
 }
 
 // The text alone, without the disk: time per pixel shows the packing is linear.
@@ -79,7 +79,7 @@ void EnemySourceText(benchmark::State& state)
 {
     const palvorn::EnemyValues& values = cachedEnemy(static_cast<int>(state.range(0)));
     for (auto _ : state)
-        benchmark::DoNotOptimize(palvorn::EnemySourceText(values));
+        benchmark::DoNotOptimize(palvorn::enemySourceText(values));
     state.SetItemsProcessed(state.iterations() * 5 * state.range(0) * state.range(0));
 }
 
@@ -88,7 +88,7 @@ void EnemySourceText(benchmark::State& state)
 // flush at close, as they do when the writer renames over an older file.
 void PlainWrite(benchmark::State& state, bool fresh)
 {
-    const std::string text = palvorn::EnemySourceText(cachedEnemy(static_cast<int>(state.range(0))));
+    const std::string text = palvorn::enemySourceText(cachedEnemy(static_cast<int>(state.range(0))));
     const std::string path = (g_folder / "Plain.asm").string();
     for (auto _ : state) {
         if (fresh)

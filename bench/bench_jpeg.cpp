@@ -18,6 +18,9 @@
 #include "MeanReporter.h"
 #include <palvorn/pictures/TakePicture.h>
 
+using palvorn::pictures::TakenPicture;
+using palvorn::pictures::takePictureData;
+
 namespace {
 
 constexpr double kGoalRatio = 1.2;

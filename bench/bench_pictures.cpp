@@ -26,6 +26,9 @@
 #include "MeanReporter.h"
 #include <palvorn/pictures/TakePicture.h>
 
+using palvorn::pictures::TakenPicture;
+using palvorn::pictures::takePictureFile;
+
 namespace {
 
 const benchpictures::ScratchFolder* g_folder = nullptr;

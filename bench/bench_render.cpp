@@ -12,7 +12,7 @@
 #include <random>
 #include <string>
 
-#include "Render.h"
+#include <palvorn/render/Render.h>
 #include "ScreenPreview.h"
 #include "SpriteView.h"
 #include <palvorn/core/Rules.h>

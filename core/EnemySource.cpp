@@ -85,7 +85,7 @@ void checkName(const std::string& name)
                           "without / \\ or \", no space first or last");
 }
 
-std::string EnemySourceText(const EnemyValues& v)
+std::string enemySourceText(const EnemyValues& v)
 {
     checkName(v.name);
     return sourceTextOfCheckedName(v);
@@ -103,7 +103,7 @@ std::string sourceTextOfCheckedName(const EnemyValues& v)
     // Sized once for the sprite blocks, which are nearly all of the file.
     std::size_t spriteChars = 0;
     for (const Sprite& s : v.sprites)
-        spriteChars += WriteImageSize(s);
+        spriteChars += writeImageSize(s);
     std::string out;
     out.reserve(1024 + v.name.size() + spriteChars);
     appendLine(out, kHeader);
@@ -126,21 +126,21 @@ std::string sourceTextOfCheckedName(const EnemyValues& v)
     appendLine(out, values);
 
     for (const Sprite& s : v.sprites)
-        WriteImage(out, s);
+        writeImage(out, s);
     appendLine(out, kEndDirective);
     appendLine(out, kEndLine);
     return out;
 }
 
-std::filesystem::path EnemySourcePath(const std::filesystem::path& folder, const std::string& name)
+std::filesystem::path enemySourcePath(const std::filesystem::path& folder, const std::string& name)
 {
     checkName(name);
     return folder / (name + ".asm");
 }
 
-std::filesystem::path WriteEnemySource(const std::filesystem::path& folder, const EnemyValues& values)
+std::filesystem::path writeEnemySource(const std::filesystem::path& folder, const EnemyValues& values)
 {
-    const std::filesystem::path target = EnemySourcePath(folder, values.name);
+    const std::filesystem::path target = enemySourcePath(folder, values.name);
     writeWhole(target, sourceTextOfCheckedName(values));
     return target;
 }

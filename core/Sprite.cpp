@@ -98,7 +98,7 @@ const std::uint8_t* Sprite::row(int y) const
     return bytes_.data() + static_cast<std::size_t>(y) * bytesPerRow();
 }
 
-std::size_t WriteImageSize(const Sprite& sprite)
+std::size_t writeImageSize(const Sprite& sprite)
 {
     const auto perRow = static_cast<std::size_t>(sprite.bytesPerRow());
     const std::size_t rowLine = kDb.size() + (perRow == 0 ? 0 : 4 * perRow - 1) + kEol.size();  // $HH,...
@@ -106,11 +106,11 @@ std::size_t WriteImageSize(const Sprite& sprite)
            rowLine * static_cast<std::size_t>(sprite.height());
 }
 
-void WriteImage(std::string& out, const Sprite& sprite)
+void writeImage(std::string& out, const Sprite& sprite)
 {
     static constexpr char kHex[] = "0123456789ABCDEF";
     const std::size_t start = out.size();
-    out.resize(start + WriteImageSize(sprite));
+    out.resize(start + writeImageSize(sprite));
     // Filled through a pointer into the sized buffer: one growth per sprite,
     // none per byte, whatever the sprite's size.
     char* p = out.data() + start;

@@ -41,8 +41,8 @@ inline const QString& scratchFile()
 }
 
 struct Outcome {
-    std::optional<TakenPicture> picture;
-    PictureError::Kind kind{};
+    std::optional<palvorn::pictures::TakenPicture> picture;
+    palvorn::pictures::PictureError::Kind kind{};
     QString message;
 };
 
@@ -52,7 +52,7 @@ Outcome outcomeOf(Take take)
     Outcome outcome;
     try {
         outcome.picture = take();
-    } catch (const PictureError& error) {
+    } catch (const palvorn::pictures::PictureError& error) {
         outcome.kind = error.kind();
         outcome.message = error.message();
     }
@@ -67,14 +67,14 @@ inline void takeBothWays(const std::uint8_t* data, std::size_t size)
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
             fail("cannot write the scratch file");
     }
-    const Outcome fromFile = outcomeOf([] { return takePictureFile(scratchFile()); });
-    const Outcome fromBytes = outcomeOf([&] { return takePictureData(bytes, scratchFile()); });
+    const Outcome fromFile = outcomeOf([] { return palvorn::pictures::takePictureFile(scratchFile()); });
+    const Outcome fromBytes = outcomeOf([&] { return palvorn::pictures::takePictureData(bytes, scratchFile()); });
     if (fromFile.picture.has_value() != fromBytes.picture.has_value() || fromFile.kind != fromBytes.kind ||
         fromFile.message != fromBytes.message)
         fail("a file and the same bytes dropped are taken differently");
     if (!fromFile.picture)
         return;
-    const TakenPicture& taken = *fromFile.picture;
+    const palvorn::pictures::TakenPicture& taken = *fromFile.picture;
     if (!(taken.sprite == fromBytes.picture->sprite) || !(taken.marked == fromBytes.picture->marked))
         fail("a file and the same bytes dropped give different sprites");
 
@@ -83,7 +83,7 @@ inline void takeBothWays(const std::uint8_t* data, std::size_t size)
     // pixel it sets.
     if (!taken.picture || !fromBytes.picture->picture || !(*taken.picture == *fromBytes.picture->picture))
         fail("a file and the same bytes dropped keep different pictures, or none");
-    if (qint64(taken.picture->width()) * taken.picture->height() > kMaxKeptPixels)
+    if (qint64(taken.picture->width()) * taken.picture->height() > palvorn::pictures::kMaxKeptPixels)
         fail("a picture over the kept bound was kept");
     const palvorn::Converted start = palvorn::convert(*taken.picture, taken.conversion);
     if (!(start.sprite == taken.sprite) || !(start.marked == taken.marked))
@@ -104,7 +104,7 @@ inline void takeBothWays(const std::uint8_t* data, std::size_t size)
         }
 
     const palvorn::Sprite& sprite = taken.sprite;
-    if (qint64(sprite.width()) * sprite.height() > kMaxPicturePixels || sprite.isEmpty())
+    if (qint64(sprite.width()) * sprite.height() > palvorn::pictures::kMaxPicturePixels || sprite.isEmpty())
         fail("a picture outside the bound was taken");
     if (taken.marked.width() != sprite.width() || taken.marked.height() != sprite.height())
         fail("the marks do not measure as the sprite");
@@ -116,13 +116,13 @@ inline void takeBothWays(const std::uint8_t* data, std::size_t size)
     // The file holds a sprite's height and bytes per row in a byte each; a
     // larger one must be refused by the writer, never written cut short.
     std::string block;
-    palvorn::WriteImage(block, sprite);
+    palvorn::writeImage(block, sprite);
     palvorn::EnemyValues values;
     values.name = "Fuzz";
     values.sprites.fill(sprite);
     const bool fits = sprite.height() <= palvorn::kByteMax && sprite.bytesPerRow() <= palvorn::kByteMax;
     try {
-        if (palvorn::EnemySourceText(values).find(block) == std::string::npos)
+        if (palvorn::enemySourceText(values).find(block) == std::string::npos)
             fail("the sprite block is missing from the enemy file's text");
         if (!fits)
             fail("a sprite too large for the file was written");

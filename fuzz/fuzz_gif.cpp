@@ -7,6 +7,10 @@
 #include "FuzzTake.h"
 #include <palvorn/pictures/TakeSheet.h>
 
+using palvorn::pictures::gifFramePoses;
+using palvorn::pictures::kMaxPicturePixels;
+using palvorn::pictures::TakenPicture;
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     fuzz::initialize(argc, argv);

@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (palvorn::checkEnemy(enemy, false))
         fail("Create refuses an enemy that was read");
-    const std::string text = palvorn::EnemySourceText(palvorn::fileValues(enemy));
+    const std::string text = palvorn::enemySourceText(palvorn::fileValues(enemy));
     const std::size_t noticeStart = text.find("\r\n") + 2;
     const std::size_t noticeEnd = text.find("\r\n", noticeStart);
     const std::string_view notice = std::string_view(text).substr(noticeStart, noticeEnd - noticeStart);

@@ -9,7 +9,8 @@
 
 #include "Decoders.h"
 
-namespace pictures {
+namespace palvorn::pictures {
+
 namespace {
 
 using Kind = PictureError::Kind;
@@ -399,4 +400,4 @@ TakenPicture decodeBmp(ByteSource& source)
     return canvas.finish();
 }
 
-}  // namespace pictures
+}  // namespace palvorn::pictures

@@ -5,7 +5,7 @@
 
 #include "Failure.h"
 
-namespace pictures {
+namespace palvorn::pictures {
 
 namespace {
 constexpr qint64 kFileBuffer = 64 * 1024;
@@ -94,4 +94,4 @@ bool Reader::skip(qint64 n)
     return true;
 }
 
-}  // namespace pictures
+}  // namespace palvorn::pictures

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace pictures {
+namespace palvorn::pictures {
 
 class ByteSource {
 public:
@@ -58,4 +58,4 @@ private:
     qint64 end_ = 0;
 };
 
-}  // namespace pictures
+}  // namespace palvorn::pictures

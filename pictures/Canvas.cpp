@@ -11,7 +11,7 @@
 
 #include "OpaqueRow.h"
 
-namespace pictures {
+namespace palvorn::pictures {
 
 void checkBound(qint64 width, qint64 height)
 {
@@ -242,4 +242,4 @@ TakenPicture Canvas::finish()
     return taken;
 }
 
-}  // namespace pictures
+}  // namespace palvorn::pictures

@@ -11,7 +11,7 @@
 #include "Failure.h"
 #include <palvorn/pictures/TakePicture.h>
 
-namespace pictures {
+namespace palvorn::pictures {
 
 // A pixel as the conversions see it (palvorn::GreyPicture's levels), or
 // kInvalid: a palette index past its palette.
@@ -119,4 +119,4 @@ private:
     std::jthread prefault_;
 };
 
-}  // namespace pictures
+}  // namespace palvorn::pictures

@@ -8,7 +8,7 @@
 #include "ByteSource.h"
 #include "Canvas.h"
 
-namespace pictures {
+namespace palvorn::pictures {
 
 TakenPicture decodeBmp(ByteSource& source);
 TakenPicture decodePng(ByteSource& source);
@@ -29,4 +29,4 @@ inline bool judgedAt16Bits(const QImage& image)
 // lossyFormat names a JPEG or WebP ("JPEG", "WebP"); null for others.
 void startConversion(TakenPicture& taken, const char* lossyFormat);
 
-}  // namespace pictures
+}  // namespace palvorn::pictures

@@ -7,7 +7,7 @@
 
 #include <palvorn/pictures/TakePicture.h>
 
-namespace pictures {
+namespace palvorn::pictures {
 
 // Why a decoder stopped; turned into a PictureError naming the file by the
 // caller. width and height only for TooLarge.
@@ -24,4 +24,4 @@ struct Failure {
 }
 [[noreturn]] inline void damaged() { fail(PictureError::Kind::Damaged); }
 
-}  // namespace pictures
+}  // namespace palvorn::pictures

@@ -12,7 +12,8 @@
 
 #include "Decoders.h"
 
-namespace pictures {
+namespace palvorn::pictures {
+
 namespace {
 
 struct Stream {
@@ -141,4 +142,4 @@ TakenPicture decodeGif(ByteSource& source)
     return canvas.finish();
 }
 
-}  // namespace pictures
+}  // namespace palvorn::pictures

@@ -10,7 +10,7 @@
 
 #include "Decoders.h"
 
-namespace pictures {
+namespace palvorn::pictures {
 
 TakenPicture decodeImage(const QImage& image)
 {
@@ -49,4 +49,4 @@ TakenPicture decodeImage(const QImage& image)
     return canvas.finish();
 }
 
-}  // namespace pictures
+}  // namespace palvorn::pictures

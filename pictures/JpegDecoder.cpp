@@ -21,7 +21,8 @@
 
 #include "Decoders.h"
 
-namespace pictures {
+namespace palvorn::pictures {
+
 namespace {
 
 using Kind = PictureError::Kind;
@@ -194,7 +195,10 @@ bool runJpeg(Session& s, std::optional<Canvas>& canvas, std::vector<std::uint8_t
         s.info.out_color_space = JCS_RGB;
         break;
     }
-    jpeg_start_decompress(&s.info);
+    // FALSE only from a source that suspends, which this feed never does;
+    // taken as a damaged file all the same rather than read on.
+    if (!jpeg_start_decompress(&s.info))
+        return false;
     const int width = int(s.info.output_width);
     const int components = s.info.output_components;
     canvas.emplace(width, int(s.info.output_height), Canvas::Rows::AllWritten);
@@ -210,6 +214,8 @@ bool runJpeg(Session& s, std::optional<Canvas>& canvas, std::vector<std::uint8_t
     while (s.info.output_scanline < s.info.output_height) {
         const int first = int(s.info.output_scanline);
         const int got = int(jpeg_read_scanlines(&s.info, pointers, JDIMENSION(block)));
+        if (got <= 0)
+            return false;  // no row and no error: it would never end
         for (int r = 0; r < got; ++r) {
             const std::uint8_t* p = pointers[r];
             switch (pixels) {
@@ -233,8 +239,7 @@ bool runJpeg(Session& s, std::optional<Canvas>& canvas, std::vector<std::uint8_t
             }
         }
     }
-    jpeg_finish_decompress(&s.info);
-    return true;
+    return jpeg_finish_decompress(&s.info) != FALSE;
 }
 
 // The picture turned as EXIF orientation `o` asks, so that it stands as
@@ -306,4 +311,4 @@ TakenPicture decodeJpeg(ByteSource& source)
     return taken;
 }
 
-}  // namespace pictures
+}  // namespace palvorn::pictures

@@ -10,7 +10,7 @@
 #include <immintrin.h>
 #endif
 
-namespace pictures {
+namespace palvorn::pictures {
 
 namespace {
 
@@ -151,4 +151,4 @@ bool packOpaqueRow(const std::uint8_t* pixels, int width, ChannelWeights weights
     return packOpaqueRowPlain(pixels, width, weights, rule, levels, set, marked);
 }
 
-}  // namespace pictures
+}  // namespace palvorn::pictures

@@ -9,7 +9,7 @@
 
 #include "Canvas.h"
 
-namespace pictures {
+namespace palvorn::pictures {
 
 // The weights of the row's three channels in the order they are stored:
 // a luminance is 299 red + 587 green + 114 blue (0..255000).
@@ -43,4 +43,4 @@ bool packOpaqueRow(const std::uint8_t* pixels, int width, ChannelWeights weights
 bool packOpaqueRowPlain(const std::uint8_t* pixels, int width, ChannelWeights weights, OpaqueRule rule, Level* levels,
                         std::uint8_t* set, std::uint8_t* marked);
 
-}  // namespace pictures
+}  // namespace palvorn::pictures

@@ -12,7 +12,8 @@
 
 #include "Decoders.h"
 
-namespace pictures {
+namespace palvorn::pictures {
+
 namespace {
 
 // Text, profiles and other metadata a PNG may carry are kept by libspng up
@@ -63,16 +64,16 @@ TakenPicture decodePng(ByteSource& source)
     spng_ctx* ctx = owner.get();
     if (!ctx)
         throw std::bad_alloc();
-    spng_set_image_limits(ctx, palvorn::Sprite::kMaxSide, palvorn::Sprite::kMaxSide);
-    spng_set_chunk_limits(ctx, kChunkLimit, kChunkLimit);
-    spng_set_png_stream(ctx, readStream, &stream);
-
     const auto check = [&](int result) {
         if (stream.failed)
             throw stream.failure;
         if (result != 0)
             damaged();
     };
+    // A limit refused would leave the file's sizes unbounded: none is read.
+    check(spng_set_image_limits(ctx, palvorn::Sprite::kMaxSide, palvorn::Sprite::kMaxSide));
+    check(spng_set_chunk_limits(ctx, kChunkLimit, kChunkLimit));
+    check(spng_set_png_stream(ctx, readStream, &stream));
 
     spng_ihdr ihdr{};
     check(spng_get_ihdr(ctx, &ihdr));
@@ -157,4 +158,4 @@ TakenPicture decodePng(ByteSource& source)
     return canvas.finish();
 }
 
-}  // namespace pictures
+}  // namespace palvorn::pictures

@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace palvorn::pictures {
+
 namespace {
 
 int appendBytes(GifFileType* gif, const GifByteType* bytes, int length)
@@ -129,3 +131,5 @@ QByteArray animatedGif(const std::vector<palvorn::Sprite>& frames, int scale, in
         throw std::runtime_error("the GIF writer failed at its end");
     return bytes;
 }
+
+}  // namespace palvorn::pictures

@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace palvorn::pictures {
+
 QByteArray spritePng(const palvorn::Sprite& sprite)
 {
     if (sprite.isEmpty())
@@ -28,3 +30,5 @@ QByteArray pngBytes(const QImage& image, const char* what)
         throw std::runtime_error(std::string("the PNG writer refused ") + what);
     return bytes;
 }
+
+}  // namespace palvorn::pictures

@@ -12,6 +12,8 @@
 
 #include "Decoders.h"
 
+namespace palvorn::pictures {
+
 using Kind = PictureError::Kind;
 
 PictureError::PictureError(Kind kind, const QString& message)
@@ -19,7 +21,6 @@ PictureError::PictureError(Kind kind, const QString& message)
 {
 }
 
-namespace pictures {
 namespace {
 
 enum class Format { Bmp, Png, Gif, Jpeg, Webp };
@@ -174,11 +175,8 @@ void startConversion(TakenPicture& taken, const char* lossyFormat)
     taken.note = QString::fromStdString(start.note);
 }
 
-}  // namespace pictures
-
 TakenPicture takePictureFile(const QString& path)
 {
-    using namespace pictures;
     const QString subject = fileSubject(QDir::toNativeSeparators(path));
     try {
         const QFileInfo info(path);
@@ -198,7 +196,6 @@ TakenPicture takePictureFile(const QString& path)
 
 TakenPicture takePictureData(const QByteArray& bytes, const QString& nameForMessages)
 {
-    using namespace pictures;
     try {
         ByteSource source(bytes);
         return decode(source);
@@ -209,7 +206,6 @@ TakenPicture takePictureData(const QByteArray& bytes, const QString& nameForMess
 
 TakenPicture takeImage(const QImage& image, const QString& nameForMessages)
 {
-    using namespace pictures;
     try {
         TakenPicture taken = decodeImage(image);
         startConversion(taken, nullptr);
@@ -225,3 +221,5 @@ QString pictureNote(const palvorn::Sprite& sprite, const palvorn::Sprite& marked
 {
     return QString::fromStdString(palvorn::pictureNoteText(sprite, markedClearCount(sprite, marked)));
 }
+
+}  // namespace palvorn::pictures

@@ -16,7 +16,8 @@
 #include <palvorn/core/Sheet.h>
 #include <palvorn/core/SpriteOps.h>
 
-namespace pictures {
+namespace palvorn::pictures {
+
 namespace {
 
 // The frames of a sheet hold at most kMaxPicturePixels; their LZW codes
@@ -149,8 +150,6 @@ std::vector<TakenPicture> gifFrames(const QByteArray& bytes, int maxFrames)
 }
 
 }  // namespace
-}  // namespace pictures
-
 std::optional<PosePictures> sheetPoses(const TakenPicture& picture)
 {
     const auto parts = picture.picture ? palvorn::sheetParts(*picture.picture)
@@ -224,3 +223,5 @@ std::optional<PosePictures> gifFramePosesFile(const QString& path)
     file.seek(0);
     return gifFramePoses(file.readAll());
 }
+
+}  // namespace palvorn::pictures

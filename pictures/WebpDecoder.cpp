@@ -10,7 +10,8 @@
 
 #include "Decoders.h"
 
-namespace pictures {
+namespace palvorn::pictures {
+
 namespace {
 
 using Kind = PictureError::Kind;
@@ -62,4 +63,4 @@ TakenPicture decodeWebp(ByteSource& source)
     return canvas.finish();
 }
 
-}  // namespace pictures
+}  // namespace palvorn::pictures

@@ -1,4 +1,4 @@
-#include "Folders.h"
+#include <palvorn/platform/Folders.h>
 
 #include <QCoreApplication>
 #include <QDir>

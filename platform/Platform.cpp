@@ -1,4 +1,4 @@
-#include "Platform.h"
+#include <palvorn/platform/Platform.h>
 
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QUrl>
 
-#include "ScriptRunner.h"
+#include <palvorn/script/ScriptRunner.h>
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "Export.h"
+#include <palvorn/render/Export.h>
 
 #include <QDir>
 #include <QImage>
@@ -9,10 +9,14 @@
 
 #include <palvorn/core/Battle.h>
 #include <palvorn/core/EnemySource.h>
-#include "Render.h"
+#include <palvorn/render/Render.h>
 #include <palvorn/pictures/SaveAnimation.h>
 #include <palvorn/pictures/SavePicture.h>
 #include <palvorn/core/Sheet.h>
+
+using palvorn::pictures::animatedGif;
+using palvorn::pictures::pngBytes;
+using palvorn::pictures::spritePng;
 
 namespace exporting {
 

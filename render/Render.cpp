@@ -1,4 +1,4 @@
-#include "Render.h"
+#include <palvorn/render/Render.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -9,6 +9,8 @@
 
 #include <palvorn/core/Rules.h>
 #include <palvorn/pictures/TakePicture.h>
+
+using palvorn::pictures::checkMarked;
 
 namespace render {
 

@@ -1,4 +1,4 @@
-#include "BuildReport.h"
+#include <palvorn/script/BuildReport.h>
 
 #include <QDir>
 #include <QFile>

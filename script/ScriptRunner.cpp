@@ -1,4 +1,4 @@
-#include "ScriptRunner.h"
+#include <palvorn/script/ScriptRunner.h>
 
 #include <QDir>
 #include <QFileInfo>

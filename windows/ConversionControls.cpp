@@ -16,7 +16,7 @@
 
 #include "CoreText.h"
 #include "EnemyModel.h"
-#include "Platform.h"
+#include <palvorn/platform/Platform.h>
 #include <palvorn/core/Rules.h>
 #include <palvorn/core/Scale.h>
 #include "Widgets.h"

@@ -8,7 +8,7 @@
 #include <palvorn/core/Rules.h>
 #include "CoreText.h"
 #include "EnemyModel.h"
-#include "Platform.h"
+#include <palvorn/platform/Platform.h>
 
 CreateController::CreateController(EnemyModel& model, QWidget* window)
     : QObject(window), model_(model), window_(window)

@@ -133,7 +133,7 @@ void EnemyModel::done(const palvorn::Change& change)
 {
     showActions();
     followClean();
-    if (dynamic_cast<const palvorn::DocumentChange*>(&change))
+    if (change.replacesDocument())
         emit documentReplaced();
     else
         emit poseChanged(change.pose());

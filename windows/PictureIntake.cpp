@@ -11,10 +11,19 @@
 
 #include "CoreText.h"
 #include "EnemyModel.h"
-#include "Platform.h"
+#include <palvorn/platform/Platform.h>
 #include "Remembered.h"
 #include "SheetQuestion.h"
 #include "Widgets.h"
+
+using palvorn::pictures::gifFramePoses;
+using palvorn::pictures::gifFramePosesFile;
+using palvorn::pictures::PictureError;
+using palvorn::pictures::PosePictures;
+using palvorn::pictures::takeImage;
+using palvorn::pictures::TakenPicture;
+using palvorn::pictures::takePictureData;
+using palvorn::pictures::takePictureFile;
 
 namespace {
 

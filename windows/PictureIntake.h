@@ -49,7 +49,7 @@ public:
     // only when its Exact black conversion is the sprite, for the
     // conversion controls. A new picture starts at Exact black; the pose's
     // threshold stays as it was.
-    void takeIn(const TakenPicture& taken, const QString& what = QStringLiteral("picture"));
+    void takeIn(const palvorn::pictures::TakenPicture& taken, const QString& what = QStringLiteral("picture"));
     // Whatever data holds, named what; false when nothing in it is usable.
     bool takeMimeData(const QMimeData* data, const QString& what);
     // On the window: welcomes a drag that carries a picture or a file, and
@@ -82,8 +82,8 @@ private:
     void takeFile(const QString& path);
     // Reads on a worker what taker gives (named what, shown as name while
     // read); frames gives a GIF's five frames as poses, for the sheet question.
-    void take(std::function<TakenPicture()> taker, const QString& what, const QString& name,
-              std::function<std::optional<PosePictures>()> frames = {});
+    void take(std::function<palvorn::pictures::TakenPicture()> taker, const QString& what, const QString& name,
+              std::function<std::optional<palvorn::pictures::PosePictures>()> frames = {});
     // A worker's result, on the GUI thread.
     void finish(quint64 id, Result& result);
     void showBusy(const QString& name);

@@ -17,8 +17,8 @@
 #include "ConversionControls.h"
 #include "CoreText.h"
 #include "EnemyModel.h"
-#include "Export.h"
-#include "Platform.h"
+#include <palvorn/render/Export.h>
+#include <palvorn/platform/Platform.h>
 #include "Remembered.h"
 #include <palvorn/core/Rules.h>
 #include <palvorn/pictures/SavePicture.h>
@@ -29,6 +29,11 @@
 #include "SpriteView.h"
 #include <palvorn/pictures/TakePicture.h>
 #include "Widgets.h"
+
+using palvorn::pictures::kMaxPicturePixels;
+using palvorn::pictures::kMaxPictureSide;
+using palvorn::pictures::kThresholdNote;
+using palvorn::pictures::spritePng;
 
 using widgets::poseName;
 

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "Render.h"
+#include <palvorn/render/Render.h>
 #include <palvorn/core/Sprite.h>
 
 class ScreenPreview : public QWidget {

@@ -2,7 +2,11 @@
 
 #include <QCoreApplication>
 
-#include "Platform.h"
+#include <palvorn/platform/Platform.h>
+
+using palvorn::pictures::PosePictures;
+using palvorn::pictures::sheetPoses;
+using palvorn::pictures::TakenPicture;
 
 std::optional<PosePictures> heldPoses(const TakenPicture& taken,
                                       const std::function<std::optional<PosePictures>()>& frames)

@@ -10,6 +10,8 @@
 
 #include <palvorn/pictures/TakePicture.h>
 
+using palvorn::pictures::pictureNote;
+
 namespace {
 
 // What an empty view points at.

@@ -10,7 +10,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "Render.h"
+#include <palvorn/render/Render.h>
 #include <palvorn/core/Sprite.h>
 #include <palvorn/core/SpriteOps.h>
 

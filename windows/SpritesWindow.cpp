@@ -12,13 +12,13 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "BuildReport.h"
+#include <palvorn/script/BuildReport.h>
 #include "CoreText.h"
 #include "EnemyModel.h"
-#include "Export.h"
-#include "Platform.h"
+#include <palvorn/render/Export.h>
+#include <palvorn/platform/Platform.h>
 #include "Remembered.h"
-#include "Render.h"
+#include <palvorn/render/Render.h>
 #include <palvorn/core/Rules.h>
 #include "SendProgress.h"
 

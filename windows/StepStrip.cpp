@@ -6,7 +6,7 @@
 #include <QToolButton>
 
 #include "CoreText.h"
-#include "Render.h"
+#include <palvorn/render/Render.h>
 #include <palvorn/core/Rules.h>
 #include "Widgets.h"
 
@@ -28,7 +28,7 @@ StepStrip::StepStrip(QWidget* parent) : QWidget(parent)
             emit poseClicked(i);
         });
         row->addWidget(thumb);
-        StepThumb[static_cast<std::size_t>(i)] = thumb;
+        thumbs_[static_cast<std::size_t>(i)] = thumb;
     }
 }
 
@@ -37,7 +37,7 @@ void StepStrip::showPoses(const std::array<palvorn::Sprite, palvorn::kPoses>& sp
     for (int i = 0; i < palvorn::kPoses; ++i) {
         const auto index = static_cast<std::size_t>(i);
         const palvorn::Sprite& sprite = sprites[index];
-        QToolButton* thumb = StepThumb[index];
+        QToolButton* thumb = thumbs_[index];
         const QString word = coreText(palvorn::poseWord(i));
         thumb->setIcon(QPixmap::fromImage(render::renderBox(sprite, {}, kThumbnailBox)));
         // Always two lines, so the strip and the editor below keep their

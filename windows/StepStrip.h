@@ -29,5 +29,5 @@ signals:
     void poseClicked(int pose);
 
 private:
-    std::array<QToolButton*, palvorn::kPoses> StepThumb{};
+    std::array<QToolButton*, palvorn::kPoses> thumbs_{};
 };

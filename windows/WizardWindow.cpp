@@ -13,12 +13,14 @@
 #include <palvorn/core/Create.h>
 #include "CoreText.h"
 #include "PictureIntake.h"
-#include "Platform.h"
+#include <palvorn/platform/Platform.h>
 #include "PoseEditor.h"
 #include "Remembered.h"
 #include "SettingsWindow.h"
 #include "StepStrip.h"
 #include "Widgets.h"
+
+using palvorn::pictures::TakenPicture;
 
 using widgets::poseName;
 

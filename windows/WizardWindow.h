@@ -41,7 +41,7 @@ public:
     void takeIn(const palvorn::Sprite& sprite, const palvorn::Sprite& marked = {},
                 const QString& what = QStringLiteral("picture"));
     // The same for a taken picture; see PictureIntake::takeIn.
-    void takeIn(const TakenPicture& taken, const QString& what = QStringLiteral("picture"));
+    void takeIn(const palvorn::pictures::TakenPicture& taken, const QString& what = QStringLiteral("picture"));
     // Open: reads an enemy source file into the steps and settings, undoably,
     // then opens the settings window; a refused file changes nothing.
     void openEnemy(const QString& path);

@@ -18,7 +18,7 @@
 #include <functional>
 
 #include "FileBytes.h"
-#include "Platform.h"
+#include <palvorn/platform/Platform.h>
 #include "SettingsFixture.h"
 #include "SettingsWindow.h"
 #include "SlimePictures.h"

@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QWidget>
 
-#include "Platform.h"
+#include <palvorn/platform/Platform.h>
 
 struct Warning {
     QString title;

@@ -8,5 +8,5 @@
 
 inline palvorn::Sprite spriteOf(const QImage& image)
 {
-    return takeImage(image).sprite;
+    return palvorn::pictures::takeImage(image).sprite;
 }

@@ -178,11 +178,11 @@ void TestEnemySource::slimeFile()
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const std::filesystem::path written = palvorn::WriteEnemySource(dir.path().toStdString(), slime());
+    const std::filesystem::path written = palvorn::writeEnemySource(dir.path().toStdString(), slime());
     QCOMPARE(qpath(written), dir.filePath("Slime.asm"));
     QCOMPARE(readAll(dir.filePath("Slime.asm")), expected);
     QCOMPARE(entryNames(dir.path()), QStringList{"Slime.asm"});
-    QCOMPARE(QByteArray::fromStdString(palvorn::EnemySourceText(slime())), expected);
+    QCOMPARE(QByteArray::fromStdString(palvorn::enemySourceText(slime())), expected);
 }
 
 void TestEnemySource::lines_data()
@@ -253,7 +253,7 @@ void TestEnemySource::lines()
 
     EnemyValues values = slime();
     change(values);
-    const QList<QByteArray> lines = QByteArray::fromStdString(palvorn::EnemySourceText(values)).split('\n');
+    const QList<QByteArray> lines = QByteArray::fromStdString(palvorn::enemySourceText(values)).split('\n');
     QVERIFY(lines.size() > 5);
     QCOMPARE(lines[3], nameLine + '\r');
     QCOMPARE(lines[4], valueLine + '\r');
@@ -279,10 +279,10 @@ void TestEnemySource::fileName()
     QVERIFY(dir.isValid());
     EnemyValues values = slime();
     values.name = name.toStdString();
-    const std::filesystem::path written = palvorn::WriteEnemySource(dir.path().toStdString(), values);
+    const std::filesystem::path written = palvorn::writeEnemySource(dir.path().toStdString(), values);
     QCOMPARE(qpath(written), dir.filePath(fileName));
     QCOMPARE(entryNames(dir.path()), QStringList{fileName});
-    QCOMPARE(readAll(dir.filePath(fileName)), QByteArray::fromStdString(palvorn::EnemySourceText(values)));
+    QCOMPARE(readAll(dir.filePath(fileName)), QByteArray::fromStdString(palvorn::enemySourceText(values)));
 }
 
 void TestEnemySource::olderLongerFileReplacedWhole()
@@ -294,7 +294,7 @@ void TestEnemySource::olderLongerFileReplacedWhole()
         QVERIFY(older.open(QIODevice::WriteOnly));
         older.write(QByteArray(100000, 'x') + "\r\nEND\r\n");
     }
-    palvorn::WriteEnemySource(dir.path().toStdString(), slime());
+    palvorn::writeEnemySource(dir.path().toStdString(), slime());
     QCOMPARE(readAll(dir.filePath("Slime.asm")), golden());
     QCOMPARE(entryNames(dir.path()), QStringList{"Slime.asm"});
 }
@@ -330,9 +330,9 @@ void TestEnemySource::refusedNames()
     EnemyValues values = slime();
     values.name = name.toStdString();
 
-    QVERIFY_THROWS_EXCEPTION(palvorn::InvalidName, palvorn::WriteEnemySource(folder, values));
-    QVERIFY_THROWS_EXCEPTION(palvorn::InvalidName, palvorn::EnemySourceText(values));
-    QVERIFY_THROWS_EXCEPTION(palvorn::InvalidName, palvorn::EnemySourcePath(folder, values.name));
+    QVERIFY_THROWS_EXCEPTION(palvorn::InvalidName, palvorn::writeEnemySource(folder, values));
+    QVERIFY_THROWS_EXCEPTION(palvorn::InvalidName, palvorn::enemySourceText(values));
+    QVERIFY_THROWS_EXCEPTION(palvorn::InvalidName, palvorn::enemySourcePath(folder, values.name));
     QCOMPARE(entryNames(dir.path()), QStringList{"program"});
     QCOMPARE(entryNames(qpath(folder)), QStringList{});
 }
@@ -359,7 +359,7 @@ void TestEnemySource::outsideByte()
     QVERIFY(dir.isValid());
     EnemyValues values = slime();
     change(values);
-    QVERIFY_THROWS_EXCEPTION(palvorn::ValueOutOfRange, palvorn::WriteEnemySource(dir.path().toStdString(), values));
+    QVERIFY_THROWS_EXCEPTION(palvorn::ValueOutOfRange, palvorn::writeEnemySource(dir.path().toStdString(), values));
     QCOMPARE(entryNames(dir.path()), QStringList{});
 }
 
@@ -433,7 +433,7 @@ void TestEnemySource::failingWrite()
     const std::string reason = std::generic_category().message(expectedError);
     std::optional<palvorn::WriteError> error;
     try {
-        palvorn::WriteEnemySource(folder.toStdString(), slime());
+        palvorn::writeEnemySource(folder.toStdString(), slime());
     } catch (const palvorn::WriteError& e) {
         error = e;
     }

@@ -16,7 +16,7 @@ namespace {
 std::string block(const Sprite& s)
 {
     std::string out;
-    palvorn::WriteImage(out, s);
+    palvorn::writeImage(out, s);
     return out;
 }
 
@@ -91,7 +91,7 @@ void TestSprite::sizes()
         expected += row;
     const std::string text = block(s);
     QCOMPARE(text, expected);
-    QCOMPARE(palvorn::WriteImageSize(s), text.size());
+    QCOMPARE(palvorn::writeImageSize(s), text.size());
 }
 
 void TestSprite::rowBytes_data()
@@ -172,8 +172,8 @@ void TestSprite::packedRowsOfTheWrongLength()
 void TestSprite::appendsToWhatIsThere()
 {
     std::string out = "before\r\n";
-    palvorn::WriteImage(out, sprite(8, {"XXXX...."}));
-    palvorn::WriteImage(out, sprite(16, {"........", "X"}));
+    palvorn::writeImage(out, sprite(8, {"XXXX...."}));
+    palvorn::writeImage(out, sprite(16, {"........", "X"}));
     QCOMPARE(out, std::string("before\r\n .db 1\r\n .db $F0\r\n .db 4\r\n .db $00,$00\r\n .db $80,$00\r\n"));
 }
 

@@ -107,7 +107,7 @@ void TestValueLine::readsBackWhatItWrites()
     for (const Enemy& enemy : everyValue(row)) {
         QVERIFY(!palvorn::checkEnemy(enemy, false));
         const palvorn::EnemyValues values = palvorn::fileValues(enemy);
-        const std::string text = palvorn::EnemySourceText(values);
+        const std::string text = palvorn::enemySourceText(values);
         const int number = palvorn::fileNumber(values, row);
         const QByteArray context = QByteArray("writing ") + QByteArray::number(number);
         QVERIFY2(numberInFile(text, field) == number, context);
@@ -120,7 +120,7 @@ void TestValueLine::readsBackWhatItWrites()
         }
         const palvorn::EnemyValues backValues = palvorn::fileValues(back);
         QVERIFY2(palvorn::fileNumber(backValues, row) == number, context);
-        QVERIFY2(palvorn::EnemySourceText(backValues) == text, context);
+        QVERIFY2(palvorn::enemySourceText(backValues) == text, context);
         written.insert(number);
     }
 

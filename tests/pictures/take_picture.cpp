@@ -12,6 +12,10 @@
 
 #include <palvorn/pictures/TakePicture.h>
 
+using palvorn::pictures::PictureError;
+using palvorn::pictures::TakenPicture;
+using palvorn::pictures::takePictureFile;
+
 namespace {
 
 long count(const palvorn::Sprite& sprite)

@@ -11,6 +11,12 @@
 #include "SpriteRows.h"
 #include <palvorn/pictures/TakePicture.h>
 
+using palvorn::pictures::spritePng;
+using palvorn::pictures::takeImage;
+using palvorn::pictures::TakenPicture;
+using palvorn::pictures::takePictureData;
+using palvorn::pictures::takePictureFile;
+
 using palvorn::GreyPicture;
 
 Q_DECLARE_METATYPE(palvorn::Sprite)

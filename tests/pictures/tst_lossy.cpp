@@ -11,6 +11,12 @@
 #include <palvorn/core/Convert.h>
 #include <palvorn/pictures/TakePicture.h>
 
+using palvorn::pictures::PictureError;
+using palvorn::pictures::takeImage;
+using palvorn::pictures::TakenPicture;
+using palvorn::pictures::takePictureData;
+using palvorn::pictures::takePictureFile;
+
 Q_DECLARE_METATYPE(PictureError::Kind)
 Q_DECLARE_METATYPE(palvorn::ConvertMode)
 

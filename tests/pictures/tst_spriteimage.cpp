@@ -3,6 +3,9 @@
 
 #include "SpriteOf.h"
 
+using palvorn::pictures::PictureError;
+using palvorn::pictures::takeImage;
+
 namespace {
 
 // A 1 × 1 picture of that colour in that format.

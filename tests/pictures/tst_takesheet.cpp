@@ -9,6 +9,15 @@
 #include "SpriteRows.h"
 #include <palvorn/pictures/TakeSheet.h>
 
+using palvorn::pictures::animatedGif;
+using palvorn::pictures::gifFramePoses;
+using palvorn::pictures::PictureError;
+using palvorn::pictures::sheetPoses;
+using palvorn::pictures::spritePng;
+using palvorn::pictures::takeGifFrames;
+using palvorn::pictures::TakenPicture;
+using palvorn::pictures::takePictureData;
+
 using palvorn::Sprite;
 using Poses = std::array<Sprite, palvorn::kPoses>;
 
@@ -69,19 +78,19 @@ void TestTakeSheet::sheetCutsTheKeptPicture()
     // A kept picture decides, and each pose keeps its own part of it: here a
     // grey (not white) pixel joins what the sprite alone would split.
     using palvorn::GreyPicture;
-    const std::uint16_t W = GreyPicture::kWhite, B = GreyPicture::kBlack, g = 20000, T = GreyPicture::kTransparent;
+    const std::uint16_t w = GreyPicture::kWhite, b = GreyPicture::kBlack, g = 20000, t = GreyPicture::kTransparent;
     TakenPicture taken;
     taken.sprite = sprite(11, {"X.X.X.X.X.X", "X.........."});
     taken.picture = std::make_shared<const GreyPicture>(
-        11, 2, std::vector<std::uint16_t>{B, W, B, W, B, g, B, T, B, W, B, B, W, W, W, W, W, W, W, W, W, T});
+        11, 2, std::vector<std::uint16_t>{b, w, b, w, b, g, b, t, b, w, b, b, w, w, w, w, w, w, w, w, w, t});
     const auto poses = sheetPoses(taken);
     QVERIFY(poses);
     QCOMPARE((*poses)[0].sprite, sprite(1, {"X", "X"}));
     QCOMPARE((*poses)[2].sprite, sprite(3, {"X.X"}));
     QCOMPARE((*poses)[4].sprite, sprite(1, {"X"}));
     QVERIFY((*poses)[2].picture);
-    QCOMPARE(*(*poses)[2].picture, GreyPicture(3, 1, {B, g, B}));
-    QCOMPARE(*(*poses)[0].picture, GreyPicture(1, 2, {B, B}));
+    QCOMPARE(*(*poses)[2].picture, GreyPicture(3, 1, {b, g, b}));
+    QCOMPARE(*(*poses)[0].picture, GreyPicture(1, 2, {b, b}));
 
     taken.picture.reset();  // the sprite alone: the grey is clear there, six parts
     QVERIFY(!sheetPoses(taken));

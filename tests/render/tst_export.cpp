@@ -9,12 +9,17 @@
 #include <QTemporaryDir>
 
 #include <palvorn/core/Battle.h>
-#include "Export.h"
-#include "Render.h"
+#include <palvorn/render/Export.h>
+#include <palvorn/render/Render.h>
 #include <palvorn/core/Sheet.h>
 #include "SlimeEnemy.h"
 #include "SpriteRows.h"
 #include <palvorn/pictures/TakeSheet.h>
+
+using palvorn::pictures::sheetPoses;
+using palvorn::pictures::takeGifFrames;
+using palvorn::pictures::TakenPicture;
+using palvorn::pictures::takePictureData;
 
 using exporting::Kind;
 using palvorn::Enemy;

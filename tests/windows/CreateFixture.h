@@ -12,8 +12,8 @@
 #include <QTemporaryDir>
 #include <cstring>
 
-#include "Render.h"
-#include "ScriptRunner.h"
+#include <palvorn/render/Render.h>
+#include <palvorn/script/ScriptRunner.h>
 #include "WindowsFixture.h"
 
 class CreateFixture : protected WindowsFixture {

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "Render.h"
+#include <palvorn/render/Render.h>
 #include <palvorn/core/Sprite.h>
 
 namespace textpictures {

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "Platform.h"
+#include <palvorn/platform/Platform.h>
 #include "SettingsFixture.h"
 #include "SpriteView.h"
 #include "WizardHarness.h"
@@ -73,7 +73,7 @@ protected:
         return std::make_shared<const palvorn::GreyPicture>(w, h, std::move(levels));
     }
 
-    static TakenPicture taken(std::shared_ptr<const palvorn::GreyPicture> picture)
+    static palvorn::pictures::TakenPicture taken(std::shared_ptr<const palvorn::GreyPicture> picture)
     {
         palvorn::Converted exact = palvorn::convert(*picture, {});
         return {exact.sprite, exact.marked, std::move(picture)};

@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "CreateFixture.h"
-#include "ScriptRunner.h"
+#include <palvorn/script/ScriptRunner.h>
 #include "Suites.h"
 
 using road::readAll;

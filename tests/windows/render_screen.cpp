@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <palvorn/core/Sprite.h>
 
-#include "Render.h"
+#include <palvorn/render/Render.h>
 #include "ScreenPreview.h"
 #include "SpriteOf.h"
 #include "SpriteView.h"

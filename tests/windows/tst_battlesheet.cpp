@@ -12,7 +12,7 @@
 
 #include <palvorn/core/Battle.h>
 #include "BattlePlayer.h"
-#include "Render.h"
+#include <palvorn/render/Render.h>
 #include <palvorn/pictures/SaveAnimation.h>
 #include "ScreenPreview.h"
 #include "SettingsFixture.h"
@@ -21,6 +21,8 @@
 #include "SpriteOf.h"
 #include "SpriteRows.h"
 #include "WizardHarness.h"
+
+using palvorn::pictures::animatedGif;
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 
 #include "FileBytes.h"
-#include "Platform.h"
+#include <palvorn/platform/Platform.h>
 #include "SlimePictures.h"
 #include <palvorn/core/ValueLine.h>
 #include "WindowsFixture.h"

@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "Platform.h"
+#include <palvorn/platform/Platform.h>
 #include "WizardHarness.h"
 
 using harness::control;

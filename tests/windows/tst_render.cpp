@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <palvorn/core/Sprite.h>
 
-#include "Render.h"
+#include <palvorn/render/Render.h>
 #include "ScreenPreview.h"
 #include "SpriteOf.h"
 #include "SpriteView.h"
@@ -16,6 +16,9 @@
 #include "TextPictures.h"
 
 using namespace textpictures;
+
+using palvorn::pictures::markedClearCount;
+using palvorn::pictures::pictureNote;
 
 class TestRenderBox : public QObject {
     Q_OBJECT
@@ -139,7 +142,7 @@ void TestRenderBox::darkButClearFromTheRealPixelRule()
 
     COMPARE_IMAGES(render::renderSprite(sprite, marked), image({"Xmm."}));
     QCOMPARE(markedClearCount(sprite, marked), 2);
-    QCOMPARE(::pictureNote(sprite, marked), QStringLiteral("2 dark pixels will be clear."));
+    QCOMPARE(palvorn::pictures::pictureNote(sprite, marked), QStringLiteral("2 dark pixels will be clear."));
 }
 
 void TestRenderBox::boxCentresThePicture_data()
@@ -196,7 +199,7 @@ void TestRenderBox::pictureNote()
     QFETCH(QString, note);
 
     const Picture p = picture(rows);
-    QCOMPARE(::pictureNote(p.sprite, p.marked), note);
+    QCOMPARE(palvorn::pictures::pictureNote(p.sprite, p.marked), note);
 }
 
 void TestRenderBox::refusals()
@@ -206,7 +209,7 @@ void TestRenderBox::refusals()
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, render::renderSprite(sprite, wrongMask));
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, render::renderBox(sprite, wrongMask, {10, 10}));
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, markedClearCount(sprite, wrongMask));
-    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, ::pictureNote(Sprite(), wrongMask));
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, palvorn::pictures::pictureNote(Sprite(), wrongMask));
     for (const render::Scale bad : {render::Scale{0, 1}, render::Scale{1, 0}, render::Scale{2, 2}})
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, render::renderSprite(sprite, {}, bad));
     for (const int zoom : {0, render::kMaxZoom + 1})

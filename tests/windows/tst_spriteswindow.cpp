@@ -14,9 +14,9 @@
 
 #include <QSpinBox>
 
-#include "Export.h"
+#include <palvorn/render/Export.h>
 #include "FileBytes.h"
-#include "Render.h"
+#include <palvorn/render/Render.h>
 #include "SpriteOf.h"
 #include "WindowsFixture.h"
 

@@ -6,7 +6,7 @@
 #include <QSignalSpy>
 #include <QToolButton>
 
-#include "Render.h"
+#include <palvorn/render/Render.h>
 #include <palvorn/core/Rules.h>
 #include "SpriteRows.h"
 #include "StepStrip.h"

@@ -19,7 +19,7 @@
 
 #include "CoreText.h"
 #include "CreateRoad.h"
-#include "Render.h"
+#include <palvorn/render/Render.h>
 #include "Translation.h"
 #include "Widgets.h"
 #include "WindowsFixture.h"

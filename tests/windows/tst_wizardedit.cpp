@@ -13,6 +13,10 @@
 #include "Suites.h"
 #include "WizardEditFixture.h"
 
+using palvorn::pictures::markedClearCount;
+using palvorn::pictures::TakenPicture;
+using palvorn::pictures::takePictureFile;
+
 using palvorn::ConvertMode;
 using palvorn::Sprite;
 

@@ -14,8 +14,8 @@
 #include <QTest>
 #include <cmath>
 
-#include "Platform.h"
-#include "Render.h"
+#include <palvorn/platform/Platform.h>
+#include <palvorn/render/Render.h>
 #include "ScreenPreview.h"
 #include "SpriteView.h"
 #include <palvorn/core/Rules.h>

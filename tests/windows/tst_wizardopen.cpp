@@ -13,7 +13,7 @@
 #include <palvorn/core/Create.h>
 #include <palvorn/core/EnemySource.h>
 #include "FileBytes.h"
-#include "Platform.h"
+#include <palvorn/platform/Platform.h>
 #include "SlimePictures.h"
 #include "WindowsFixture.h"
 
@@ -45,7 +45,7 @@ QByteArray randomEnemyFile(std::mt19937& random)
           &palvorn::EnemySettings::specialAttack, &palvorn::EnemySettings::attacks})
         s.*slider = pick(1, 9);
     s.blockChance = pick(2, 9);
-    return QByteArray::fromStdString(palvorn::EnemySourceText(palvorn::fileValues(e)));
+    return QByteArray::fromStdString(palvorn::enemySourceText(palvorn::fileValues(e)));
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include "SettingsFixture.h"
 #include "WizardHarness.h"
 
+using palvorn::pictures::TakenPicture;
+
 using palvorn::Conversion;
 using palvorn::ConvertMode;
 using palvorn::GreyPicture;

@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "Platform.h"
+#include <palvorn/platform/Platform.h>
 #include "ScreenPreview.h"
 #include "SpriteView.h"
 #include "SpriteOf.h"

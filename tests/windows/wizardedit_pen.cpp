@@ -2,7 +2,7 @@
 // views following the model as a stroke goes, and no pen without a sprite.
 #include <QtTest>
 
-#include "Render.h"
+#include <palvorn/render/Render.h>
 #include "ScreenPreview.h"
 #include "Suites.h"
 #include "WizardEditFixture.h"

@@ -12,6 +12,7 @@
 #include "Suites.h"
 #include "WizardEditFixture.h"
 
+using palvorn::pictures::takePictureFile;
 using palvorn::ConvertMode;
 using palvorn::GreyPicture;
 using palvorn::Sprite;

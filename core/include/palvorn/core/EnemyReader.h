@@ -48,7 +48,7 @@ private:
 
 // The enemy the text of an enemy source file describes.
 //
-// Accepted: exactly what EnemySourceText writes for an enemy that passes
+// Accepted: exactly what enemySourceText writes for an enemy that passes
 // checkEnemy (on any system), except that lines may end in LF instead of CR
 // LF, the last line end may be missing, and line 2 may be any text that
 // starts with ";", and spaces and tabs may follow "END", and blank lines
@@ -72,7 +72,7 @@ private:
 //    entry 0..5 with its text; the seven fighting values as they stand;
 //  - the normal sprite 96 - RobotX wide and 64 - RobotY high; every other
 //    sprite bytes per row x 8 wide.
-// So checkEnemy(enemy, false) passes, and EnemySourceText(fileValues(enemy))
+// So checkEnemy(enemy, false) passes, and enemySourceText(fileValues(enemy))
 // is the text with CR LF line ends and the tool's own line 2.
 // Memory use is bounded by the sprites' 200-byte limit, whatever the text.
 Enemy readEnemySource(std::string_view text);

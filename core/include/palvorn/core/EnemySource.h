@@ -60,15 +60,15 @@ void checkName(const std::string& name);
 // The whole file, CR LF after every line, no byte-order mark.
 // Throws InvalidName as checkName does, ValueOutOfRange for a number or a
 // sprite's height or bytes per row outside a byte.
-std::string EnemySourceText(const EnemyValues& values);
+std::string enemySourceText(const EnemyValues& values);
 
-// EnemySourceText for values whose name has passed checkName already: Create
+// enemySourceText for values whose name has passed checkName already: Create
 // checks the name once, with the rest of the enemy, and makes the text once.
-// Throws ValueOutOfRange as EnemySourceText does.
+// Throws ValueOutOfRange as enemySourceText does.
 std::string sourceTextOfCheckedName(const EnemyValues& values);
 
 // folder / (name + ".asm"), after checkName.
-std::filesystem::path EnemySourcePath(const std::filesystem::path& folder, const std::string& name);
+std::filesystem::path enemySourcePath(const std::filesystem::path& folder, const std::string& name);
 
 // Writes the file atomically and durably: a temporary file in the same
 // folder, flushed to the disk, renamed over the target only when complete,
@@ -76,9 +76,9 @@ std::filesystem::path EnemySourcePath(const std::filesystem::path& folder, const
 // power cut leaves an empty or partial NAME.asm. Returns the path written.
 // Throws InvalidName before touching the disk, WriteError on any failure,
 // leaving an older file as it was and no temporary file behind.
-std::filesystem::path WriteEnemySource(const std::filesystem::path& folder, const EnemyValues& values);
+std::filesystem::path writeEnemySource(const std::filesystem::path& folder, const EnemyValues& values);
 
-// Writes text to target whole, as WriteEnemySource does: atomically and
+// Writes text to target whole, as writeEnemySource does: atomically and
 // durably, an older file kept on any failure. Throws WriteError.
 void writeWhole(const std::filesystem::path& target, std::string_view text);
 

@@ -64,6 +64,9 @@ public:
     virtual std::size_t bytes() const = 0;
     // Whether a document only this change still holds has unsaved work.
     virtual bool holdsUnsaved() const { return false; }
+    // Whether doing or undoing it puts another document altogether in place
+    // (New, Open), rather than new states of poses.
+    virtual bool replacesDocument() const { return false; }
 
 private:
     std::string name_;
@@ -126,6 +129,7 @@ public:
     void undo(EnemyDocument& document) const override;
     std::size_t bytes() const override;
     bool holdsUnsaved() const override;
+    bool replacesDocument() const override { return true; }
 
 private:
     EnemyDocument before_, after_;

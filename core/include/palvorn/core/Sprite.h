@@ -105,8 +105,8 @@ private:
 
 // Appends the sprite block: " .db SIZE", then one " .db $HH,$HH,..." line per
 // row, top to bottom, each line ended by CR LF.
-void WriteImage(std::string& out, const Sprite& sprite);
-// The number of characters WriteImage appends for this sprite.
-std::size_t WriteImageSize(const Sprite& sprite);
+void writeImage(std::string& out, const Sprite& sprite);
+// The number of characters writeImage appends for this sprite.
+std::size_t writeImageSize(const Sprite& sprite);
 
 }  // namespace palvorn

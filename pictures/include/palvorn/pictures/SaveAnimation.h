@@ -7,6 +7,8 @@
 
 #include <palvorn/core/Sprite.h>
 
+namespace palvorn::pictures {
+
 // The largest enlargement an animation takes.
 inline constexpr int kMaxAnimationScale = 4;
 
@@ -18,3 +20,5 @@ inline constexpr int kMaxAnimationScale = 4;
 // frames, frames of different or no size, a scale or delay out of range,
 // and std::runtime_error when the GIF writer fails.
 QByteArray animatedGif(const std::vector<palvorn::Sprite>& frames, int scale, int delayCs, QRgb paper, QRgb ink);
+
+}  // namespace palvorn::pictures

@@ -17,6 +17,8 @@
 #include <palvorn/core/PictureRules.h>
 #include <palvorn/core/Sprite.h>
 
+namespace palvorn::pictures {
+
 // Pictures up to this many pixels are taken (4096 × 4096), with no side
 // longer than a sprite's (palvorn::Sprite::kMaxSide): a 32767 × 1 strip is
 // taken, 4097 × 4096 is not. Larger ones are refused from their header,
@@ -39,14 +41,14 @@ inline constexpr qint64 kMaxKeptPixels = kMaxPicturePixels;
 
 struct TakenPicture {
     TakenPicture() = default;
-    TakenPicture(palvorn::Sprite sprite_, palvorn::Sprite marked_,
-                 std::shared_ptr<const palvorn::GreyPicture> picture_, palvorn::Conversion conversion_ = {},
-                 QString note_ = {})
-        : sprite(std::move(sprite_)),
-          marked(std::move(marked_)),
-          picture(std::move(picture_)),
-          conversion(conversion_),
-          note(std::move(note_))
+    TakenPicture(palvorn::Sprite takenSprite, palvorn::Sprite takenMarked,
+                 std::shared_ptr<const palvorn::GreyPicture> takenPicture, palvorn::Conversion takenConversion = {},
+                 QString takenNote = {})
+        : sprite(std::move(takenSprite)),
+          marked(std::move(takenMarked)),
+          picture(std::move(takenPicture)),
+          conversion(takenConversion),
+          note(std::move(takenNote))
     {
     }
 
@@ -124,3 +126,5 @@ using palvorn::markedClearCount;
 // ("12 dark pixels will be clear."), and a warning when a picture holds no
 // set pixel at all. Empty when there is nothing to say or no picture.
 QString pictureNote(const palvorn::Sprite& sprite, const palvorn::Sprite& marked = {});
+
+}  // namespace palvorn::pictures

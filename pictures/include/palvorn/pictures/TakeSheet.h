@@ -11,6 +11,8 @@
 #include <palvorn/core/Enemy.h>
 #include "TakePicture.h"
 
+namespace palvorn::pictures {
+
 using PosePictures = std::array<TakenPicture, palvorn::kPoses>;
 
 // The five poses of a taken picture that is a sheet, in file order: each
@@ -34,3 +36,5 @@ std::vector<TakenPicture> takeGifFrames(const QByteArray& bytes, const QString& 
 std::optional<PosePictures> gifFramePoses(const QByteArray& bytes);
 // The same for the file at path; none when it cannot be read.
 std::optional<PosePictures> gifFramePosesFile(const QString& path);
+
+}  // namespace palvorn::pictures

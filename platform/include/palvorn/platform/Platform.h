@@ -10,7 +10,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "Folders.h"  // the program folder seam
+#include <palvorn/platform/Folders.h>  // the program folder seam
 
 class QWidget;
 
