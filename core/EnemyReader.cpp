@@ -23,7 +23,7 @@ namespace {
 constexpr std::size_t kMaxDigits = 6;
 
 using enum Field;
-constexpr int FirstSprite = kSettingFields;
+constexpr int kFirstSprite = kSettingFields;
 
 // Text as a message shows it, in double quotes: printable ASCII as is (" and
 // \ after a \), any other byte as \xHH, cut short so that a message stays
@@ -122,8 +122,8 @@ int hexDigit(char c)
 
 struct ValueLine {
     std::array<int, kValueLineFields> fields{};
-    int height(int pose) const { return fields[static_cast<std::size_t>(FirstSprite + 2 * pose)]; }
-    int bytesPerRow(int pose) const { return fields[static_cast<std::size_t>(FirstSprite + 2 * pose + 1)]; }
+    int height(int pose) const { return fields[static_cast<std::size_t>(kFirstSprite + 2 * pose)]; }
+    int bytesPerRow(int pose) const { return fields[static_cast<std::size_t>(kFirstSprite + 2 * pose + 1)]; }
     int operator[](Field f) const { return fields[static_cast<std::size_t>(f)]; }
 };
 
@@ -212,11 +212,11 @@ ValueLine parseValueLine(Lines& lines)
         throw ReadError(n, "RobotX " + std::to_string(v[RobotX]) + " makes the normal sprite " +
                                std::to_string(width) + " pixels wide, which is " +
                                plural(bytesPerRow(width), "byte", "bytes") + " per row, but " +
-                               fieldName(FirstSprite + 1) + " is " + std::to_string(v.bytesPerRow(0)));
+                               fieldName(kFirstSprite + 1) + " is " + std::to_string(v.bytesPerRow(0)));
     if (kScreenHeight - v[RobotY] != v.height(0))
         throw ReadError(n, "RobotY " + std::to_string(v[RobotY]) + " makes the normal sprite " +
                                std::to_string(kScreenHeight - v[RobotY]) + " rows high, but " +
-                               fieldName(FirstSprite) + " is " + std::to_string(v.height(0)));
+                               fieldName(kFirstSprite) + " is " + std::to_string(v.height(0)));
     return v;
 }
 

@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include <palvorn/link/Outcome.h>
+
 namespace calclink {
 
 // Which cable to use: the first calculator found (USB first), a calculator's
@@ -19,41 +21,9 @@ enum class CableChoice { Auto, Usb, SilverLink };
 // or the TI-83 Plus / TI-84 Plus protocol on a SilverLink.
 enum class CalcChoice { Auto, TI83Plus, TI84Plus, TI84PlusCE };
 
-// How far a transfer is, in the units the library counts (about bytes);
-// total 0 while the library has not said (a program small enough goes in
-// one piece and is reported only at the end).
-struct Progress {
-    std::uint32_t done = 0;
-    std::uint32_t total = 0;
-};
 // Called on the sending thread while the transfer runs; returning false asks
 // to cancel it, which ends it at the library's next step.
 using ProgressFn = std::function<bool(const Progress&)>;
-
-enum class Failure {
-    None,
-    Refused,       // the file is not a program file this tool sends (the input's fault)
-    Unavailable,   // this build has no link library
-    Busy,          // another transfer of this process is under way
-    NoCalculator,  // no cable or calculator listed
-    NoPermission,  // a calculator listed but this account may not open it
-    InUse,         // a calculator listed but another program holds it
-    Unsupported,   // a calculator listed that takes no enemies
-    NoAnswer,      // the calculator did not answer in time
-    NotReady,      // the calculator is busy (a menu or program open)
-    OutOfMemory,   // the calculator refused for want of RAM
-    Rejected,      // the calculator refused the program otherwise
-    Cancelled,
-    LinkError,     // the transfer broke off (checksum, packet, cable error)
-};
-
-struct Outcome {
-    Failure failure = Failure::None;
-    // For the user: "Sent NAME.8XP to the TI-84 Plus" on success, else what
-    // went wrong and what to do, in our own words.
-    std::string message;
-    std::string calculator;  // the calculator's name once known, "TI-84 Plus"
-};
 
 struct Options {
     CableChoice cable = CableChoice::Auto;

@@ -6,6 +6,8 @@
 #include "CableFactory.h"
 #include "TiLink.h"
 
+#include <palvorn/link/Protocols.h>
+
 #include <glib.h>
 
 #include <algorithm>
@@ -45,8 +47,6 @@ constexpr int UsbBusy = UsbCalcErrors + 19;
 constexpr int UsbCalcErrorsEnd = 350;
 }  // namespace calc_error
 
-// A program file is a few dozen bytes of header around at most 64 KiB.
-constexpr std::uintmax_t kMaxFileSize = 0x10000 + 0x100;
 // Program and protected program: what the build script writes.
 constexpr std::uint8_t kProgram = 0x05;
 constexpr std::uint8_t kProtectedProgram = 0x06;
@@ -80,6 +80,8 @@ struct Transfer {
     CalcUpdate update{};
     const ProgressFn* progress = nullptr;
     Progress last;
+    bool skipAnswer = false;  // the link-port packet being read is the calculator's skip
+    bool skipped = false;     // the calculator skipped the variable
 };
 thread_local Transfer* current = nullptr;
 
@@ -117,6 +119,23 @@ void onRefresh()
 
 void ignore() {}
 
+// Over the link port, a calculator may answer the request to send with a
+// skip (a program of that name is archived or locked there); the library
+// then leaves the variable out and reports success. Its packets tell.
+constexpr std::uint8_t kLinkSkip = 0x36;
+constexpr std::uint8_t kSkipReasonSkip = 2;
+
+int watchSkip(CalcHandle*, uint32_t, const CalcEventData* event, void* user)
+{
+    auto* t = static_cast<Transfer*>(user);
+    if (event->retval == 0 && event->type == CALC_EVENT_TYPE_AFTER_RECV_DBUS_PKT_HEADER)
+        t->skipAnswer = event->data.dbus_pkt.cmd == kLinkSkip;
+    else if (event->retval == 0 && event->type == CALC_EVENT_TYPE_AFTER_RECV_DBUS_PKT_DATA && t->skipAnswer &&
+             event->data.dbus_pkt.length >= 1 && event->data.dbus_pkt.data)
+        t->skipped = event->data.dbus_pkt.data[0] == kSkipReasonSkip;
+    return event->retval;
+}
+
 struct CableDeleter {
     void operator()(CableHandle* h) const { ticables_handle_del(h); }
 };
@@ -126,37 +145,36 @@ struct ContentDeleter {
 
 using ContentPtr = std::unique_ptr<FileContent, ContentDeleter>;
 
-// Reads the file's one program variable into `content`; the reason it is
-// refused, or empty.
-std::string readProgram(const std::filesystem::path& file, ContentPtr& content)
+// Reads the file's one program variable into `content`; why it is refused,
+// or nullopt.
+std::optional<Outcome> readProgram(const std::filesystem::path& file, ContentPtr& content)
 {
     const std::string shown = file.string();
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec))
-        return shown + ": " + (std::filesystem::exists(file, ec) ? "is not a file" : "no such file");
+        return refused(std::filesystem::exists(file, ec) ? Refusal::NotAFile : Refusal::Missing, shown);
     const std::uintmax_t size = std::filesystem::file_size(file, ec);
-    if (ec || size > kMaxFileSize)
-        return shown + ": is not a TI-83 Plus / TI-84 Plus program file (.8XP): too large";
-    const std::string notProgramFile = shown + ": is not a TI-83 Plus / TI-84 Plus program file (.8XP)";
+    if (ec || size > kMaxProgramFile)
+        return refused(Refusal::TooLarge, shown);
     const CalcModel model = tifiles_file_get_model(shown.c_str());
     if (model != CALC_TI83P && model != CALC_TI84P)
-        return notProgramFile;
+        return refused(Refusal::NotProgramFile, shown);
     content.reset(tifiles_content_create_regular(CALC_NONE));
     if (!content)
-        return shown + ": out of memory";
+        return Outcome{Failure::Refused, shown + ": out of memory", {}};
     if (tifiles_file_read_regular(shown.c_str(), content.get()) != 0) {
         // For these models the library frees the content when reading fails.
         content.release();
-        return notProgramFile;
+        return refused(Refusal::NotProgramFile, shown);
     }
     const FileContent& c = *content;
     if (c.stored_checksum != c.checksum)
-        return shown + ": is damaged (its checksum does not match)";
+        return refused(Refusal::Damaged, shown);
     if (c.num_entries != 1 || !c.entries || !c.entries[0])
-        return shown + ": holds " + std::to_string(c.num_entries) + " variables; an enemy's program file holds one";
+        return refused(Refusal::VariableCount, shown, c.num_entries);
     if (c.entries[0]->type != kProgram && c.entries[0]->type != kProtectedProgram)
-        return shown + ": holds no program";
-    return {};
+        return refused(Refusal::NoProgram, shown);
+    return std::nullopt;
 }
 
 Outcome done(Failure failure, std::string message, const std::string& calculator)
@@ -181,11 +199,11 @@ Outcome failureFor(int code, const std::string& calculator, const std::string& v
 {
     namespace ce = cable_error;
     namespace ca = calc_error;
-    const std::string calc = calculator.empty() ? "calculator" : calculator;
+    FailureDetails details{calculator, variable, size, code};
     switch (code) {
     case ce::ReadTimeout:
     case ce::WriteTimeout:
-        return done(Failure::NoAnswer, "The calculator did not answer.", calculator);
+        return failed(Failure::NoAnswer, details);
     case ce::LibusbOpen:
     case ce::Root:
     case ce::TtDev:
@@ -193,47 +211,30 @@ Outcome failureFor(int code, const std::string& calculator, const std::string& v
     case ce::UsbFs:
     case ce::TtyOpen:
         if (listed)
-            return done(Failure::NoPermission,
-                        "A " + calc + " is connected, but this account may not use it. The package libticables2-8 "
-                                      "installs the permission rule; unplug and replug the cable, and log in at the "
-                                      "machine itself.",
-                        calculator);
+            return failed(Failure::NoPermission, details);
         break;
     case ce::LibusbClaim:
-        return done(Failure::InUse,
-                    "The " + calc + " is in use by another program (a link program?); close it and try again.",
-                    calculator);
+        return failed(Failure::InUse, details);
     case ca::Abort:
-        return done(Failure::Cancelled, "Sending was cancelled.", calculator);
+        return failed(Failure::Cancelled, details);
     case ca::NotReady:
     case ca::UsbBusy:
-        return done(Failure::NotReady,
-                    "The calculator is busy. Leave any menu or program, go to the home screen, and try again.",
-                    calculator);
+        return failed(Failure::NotReady, details);
     case ca::OutOfMemory:
     case ca::UsbOutOfMemory:
-        return done(Failure::OutOfMemory,
-                    "The calculator does not have enough free RAM for " + variable + " (" + std::to_string(size) +
-                        " bytes).",
-                    calculator);
+        return failed(Failure::OutOfMemory, details);
     case ca::VarRejected:
     case ca::VarVersion:
-        return done(Failure::Rejected,
-                    "The calculator refused " + variable + ". A locked or archived program of that name may be in "
-                                                           "the way: delete or unarchive it and try again.",
-                    calculator);
+        details.code = 0;
+        return failed(Failure::Rejected, details);
     default:
-        if (code >= ca::UsbCalcErrors && code < ca::UsbCalcErrorsEnd)
-            return done(Failure::Rejected,
-                        "The calculator refused " + variable + " (its error " +
-                            std::to_string(code - ca::UsbCalcErrors) + ").",
-                        calculator);
+        if (code >= ca::UsbCalcErrors && code < ca::UsbCalcErrorsEnd) {
+            details.code = code - ca::UsbCalcErrors;
+            return failed(Failure::Rejected, details);
+        }
         break;
     }
-    return done(Failure::LinkError,
-                "The transfer to the " + calc + " failed (link error " + std::to_string(code) +
-                    "). Check the cable, turn the calculator on at the home screen, and try again.",
-                calculator);
+    return failed(Failure::LinkError, details);
 }
 
 Outcome sendProgram(const std::filesystem::path& file, const Options& options, const ProgressFn& progress,
@@ -243,8 +244,8 @@ Outcome sendProgram(const std::filesystem::path& file, const Options& options, c
     if (const auto conflict = choiceConflict(options))
         return done(Failure::Refused, *conflict, {});
     ContentPtr content;
-    if (const std::string refusal = readProgram(file, content); !refusal.empty())
-        return done(Failure::Refused, refusal, {});
+    if (const std::optional<Outcome> refusal = readProgram(file, content))
+        return *refusal;
     const VarEntry& entry = *content->entries[0];
     const std::string variable(entry.name, strnlen(entry.name, sizeof entry.name));
 
@@ -274,6 +275,8 @@ Outcome sendProgram(const std::filesystem::path& file, const Options& options, c
     if (!calc)
         return done(Failure::Unsupported, "The " + cable.calculator + " cannot be spoken to.", cable.calculator);
     ticalcs_update_set(calc, &transfer.update);
+    ticalcs_calc_set_event_hook(calc, watchSkip);
+    ticalcs_calc_set_event_user_pointer(calc, &transfer);
     // Each step starts with a report, which also takes a cancel asked meanwhile.
     const auto cancelled = [&transfer] {
         tell(transfer);
@@ -292,8 +295,9 @@ Outcome sendProgram(const std::filesystem::path& file, const Options& options, c
     ticalcs_handle_del(calc);
     if (code != 0)
         return failureFor(code, cable.calculator, variable, entry.size, cable.listed);
-    return done(Failure::None, "Sent " + file.filename().string() + " to the " + cable.calculator,
-                cable.calculator);
+    if (transfer.skipped)
+        return failed(Failure::Rejected, {cable.calculator, variable, entry.size, 0});
+    return sent(file.filename().string(), cable.calculator);
 }
 
 Outcome sendProgram(const std::filesystem::path& file, const Options& options, const ProgressFn& progress)

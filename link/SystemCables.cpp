@@ -77,11 +77,8 @@ Choice chooseDevice(const std::vector<Listed>& devices, const Options& options)
     }
     if (!otherCalculator.empty())
         return {std::nullopt, Failure::Unsupported,
-                "A " + otherCalculator + " is connected, but it is not the calculator to send to: enemies go to " +
-                    (options.calc == CalcChoice::Auto ? "a TI-83 Plus, TI-84 Plus or TI-84 Plus CE."
-                                                      : "the calculator --calc names.")};
-    return {std::nullopt, Failure::NoCalculator,
-            "No calculator found. Connect the cable, turn the calculator on at the home screen, and try again."};
+                unsupported(otherCalculator, options.calc != CalcChoice::Auto).message};
+    return {std::nullopt, Failure::NoCalculator, failed(Failure::NoCalculator, {}).message};
 }
 
 Found systemCable(const Options& options)

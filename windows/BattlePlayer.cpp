@@ -20,20 +20,20 @@ BattlePlayer::BattlePlayer(ScreenPreview* screen, QWidget* parent) : QWidget(par
 
 void BattlePlayer::setUpControls()
 {
-    PlayBut = new QPushButton(QStringLiteral("Play"), this);
-    PlayBut->setObjectName(QStringLiteral("PlayBut"));
-    PlayBut->setToolTip(QStringLiteral("Play the battle sketch on the screen"));
-    SpeedSlider = new QSlider(Qt::Horizontal, this);
-    SpeedSlider->setObjectName(QStringLiteral("SpeedSlider"));
-    SpeedSlider->setRange(kMinSpeed, kMaxSpeed);
-    SpeedSlider->setValue(kDefaultSpeed);
-    SpeedSlider->setToolTip(QStringLiteral("Pace of the battle sketch"));
-    BattleNote = new QLabel(QStringLiteral("A sketch from the file's places, not the game itself."), this);
-    BattleNote->setObjectName(QStringLiteral("BattleNote"));
-    BattleNote->setWordWrap(true);
+    playButton_ = new QPushButton(QStringLiteral("Play"), this);
+    playButton_->setObjectName(QStringLiteral("PlayBut"));
+    playButton_->setToolTip(QStringLiteral("Play the battle sketch on the screen"));
+    speedSlider_ = new QSlider(Qt::Horizontal, this);
+    speedSlider_->setObjectName(QStringLiteral("SpeedSlider"));
+    speedSlider_->setRange(kMinSpeed, kMaxSpeed);
+    speedSlider_->setValue(kDefaultSpeed);
+    speedSlider_->setToolTip(QStringLiteral("Pace of the battle sketch"));
+    noteLabel_ = new QLabel(QStringLiteral("A sketch from the file's places, not the game itself."), this);
+    noteLabel_->setObjectName(QStringLiteral("BattleNote"));
+    noteLabel_->setWordWrap(true);
     // Two lines kept, so the window's smallest size holds the note wrapped.
-    BattleNote->setMinimumHeight(BattleNote->fontMetrics().lineSpacing() * 2);
-    BattleNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    noteLabel_->setMinimumHeight(noteLabel_->fontMetrics().lineSpacing() * 2);
+    noteLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     timer_ = new QTimer(this);
     timer_->setInterval(frameMs());
 }
@@ -42,18 +42,18 @@ void BattlePlayer::setUpLayout()
 {
     auto* controls = new QHBoxLayout;
     controls->setContentsMargins(0, 0, 0, 0);
-    controls->addWidget(PlayBut);
-    controls->addWidget(SpeedSlider, 1);
+    controls->addWidget(playButton_);
+    controls->addWidget(speedSlider_, 1);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addLayout(controls);
-    column->addWidget(BattleNote);
+    column->addWidget(noteLabel_);
 }
 
 void BattlePlayer::setUpConnections()
 {
-    connect(PlayBut, &QPushButton::clicked, this, &BattlePlayer::playOrStop);
-    connect(SpeedSlider, &QSlider::valueChanged, this, &BattlePlayer::changeSpeed);
+    connect(playButton_, &QPushButton::clicked, this, &BattlePlayer::playOrStop);
+    connect(speedSlider_, &QSlider::valueChanged, this, &BattlePlayer::changeSpeed);
     connect(timer_, &QTimer::timeout, this, &BattlePlayer::showNextFrame);
 }
 
@@ -71,19 +71,19 @@ bool BattlePlayer::isPlaying() const
 
 int BattlePlayer::frameMs() const
 {
-    return palvorn::kBattleFrameMs * kDefaultSpeed / SpeedSlider->value();
+    return palvorn::kBattleFrameMs * kDefaultSpeed / speedSlider_->value();
 }
 
 void BattlePlayer::playOrStop()
 {
     if (isPlaying()) {
         timer_->stop();
-        PlayBut->setText(QStringLiteral("Play"));
+        playButton_->setText(QStringLiteral("Play"));
         screen_->showScene();
         return;
     }
     frame_ = 0;
-    PlayBut->setText(QStringLiteral("Stop"));
+    playButton_->setText(QStringLiteral("Stop"));
     timer_->start(frameMs());
     showFrame();
 }

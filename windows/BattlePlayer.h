@@ -52,7 +52,7 @@ private:
     const palvorn::Enemy* enemy_ = nullptr;  // none: nothing to play yet
     int frame_ = 0;
     QTimer* timer_ = nullptr;
-    QPushButton* PlayBut = nullptr;
-    QSlider* SpeedSlider = nullptr;
-    QLabel* BattleNote = nullptr;
+    QPushButton* playButton_ = nullptr;
+    QSlider* speedSlider_ = nullptr;
+    QLabel* noteLabel_ = nullptr;
 };

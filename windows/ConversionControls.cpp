@@ -55,53 +55,53 @@ bool isSteppingKey(int key)
 
 ConversionControls::ConversionControls(EnemyModel& model, QWidget* window) : QObject(window), model_(model)
 {
-    ConvertMode = new QComboBox(window);
-    ConvertMode->setObjectName(QStringLiteral("ConvertMode"));
+    modeBox_ = new QComboBox(window);
+    modeBox_->setObjectName(QStringLiteral("ConvertMode"));
     for (int mode = 0; mode < palvorn::kConvertModes; ++mode)
-        ConvertMode->addItem(QString::fromLatin1(palvorn::convertModeName(palvorn::ConvertMode(mode)).data()));
-    ThresholdLbl = widgets::label(window, "ThresholdLbl", QString());
-    ThresholdSlider = new QSlider(Qt::Horizontal, window);
-    ThresholdSlider->setObjectName(QStringLiteral("ThresholdSlider"));
-    ThresholdSlider->setRange(palvorn::kMinThreshold, palvorn::kMaxThreshold);
-    ThresholdSlider->setValue(palvorn::kDefaultThreshold);
-    ThresholdSlider->setPageStep(10);
+        modeBox_->addItem(QString::fromLatin1(palvorn::convertModeName(palvorn::ConvertMode(mode)).data()));
+    thresholdLabel_ = widgets::label(window, "ThresholdLbl", QString());
+    thresholdSlider_ = new QSlider(Qt::Horizontal, window);
+    thresholdSlider_->setObjectName(QStringLiteral("ThresholdSlider"));
+    thresholdSlider_->setRange(palvorn::kMinThreshold, palvorn::kMaxThreshold);
+    thresholdSlider_->setValue(palvorn::kDefaultThreshold);
+    thresholdSlider_->setPageStep(10);
 
-    ScaleBox = new QSpinBox(window);
-    ScaleBox->setObjectName(QStringLiteral("ScaleBox"));
-    ScaleBox->setRange(palvorn::kMinScale, palvorn::kMaxScale);
-    ScaleBox->setValue(palvorn::kMaxScale);
-    ScaleBox->setPrefix(QStringLiteral("Scale: "));
-    ScaleBox->setSuffix(QStringLiteral(" %"));
+    scaleBox_ = new QSpinBox(window);
+    scaleBox_->setObjectName(QStringLiteral("ScaleBox"));
+    scaleBox_->setRange(palvorn::kMinScale, palvorn::kMaxScale);
+    scaleBox_->setValue(palvorn::kMaxScale);
+    scaleBox_->setPrefix(QStringLiteral("Scale: "));
+    scaleBox_->setSuffix(QStringLiteral(" %"));
     // One change per value typed and confirmed, not one per digit.
-    ScaleBox->setKeyboardTracking(false);
-    ScaleBox->installEventFilter(this);
+    scaleBox_->setKeyboardTracking(false);
+    scaleBox_->installEventFilter(this);
     // The window's controls outlive the model, its member, while the window is
     // torn down: the focus leaving the box then must not reach the model.
-    connect(&model_, &QObject::destroyed, ScaleBox, [this] { ScaleBox->removeEventFilter(this); });
-    FitBut = widgets::button(window, "FitBut", QStringLiteral("Fit"), widgets::kSmallButtonWidth);
-    ApplyAllBut = widgets::button(window, "ApplyAllBut", QStringLiteral("Use for All Poses"), 2 * widgets::kButtonWidth);
+    connect(&model_, &QObject::destroyed, scaleBox_, [this] { scaleBox_->removeEventFilter(this); });
+    fitButton_ = widgets::button(window, "FitBut", QStringLiteral("Fit"), widgets::kSmallButtonWidth);
+    applyAllButton_ = widgets::button(window, "ApplyAllBut", QStringLiteral("Use for All Poses"), 2 * widgets::kButtonWidth);
     wheelEnd_ = new QTimer(this);
     wheelEnd_->setSingleShot(true);
     wheelEnd_->setInterval(400);
 
     auto* scaleRow = new QHBoxLayout;
-    scaleRow->addWidget(ScaleBox, 1);
-    scaleRow->addWidget(FitBut);
+    scaleRow->addWidget(scaleBox_, 1);
+    scaleRow->addWidget(fitButton_);
     auto* column = new QVBoxLayout;
     layout_ = column;
-    column->addWidget(ConvertMode);
-    column->addWidget(ThresholdLbl);
-    column->addWidget(ThresholdSlider);
+    column->addWidget(modeBox_);
+    column->addWidget(thresholdLabel_);
+    column->addWidget(thresholdSlider_);
     column->addLayout(scaleRow);
-    column->addWidget(ApplyAllBut, 0, Qt::AlignRight);
+    column->addWidget(applyAllButton_, 0, Qt::AlignRight);
 
-    connect(ConvertMode, &QComboBox::currentIndexChanged, this, &ConversionControls::changeMode);
-    connect(ThresholdSlider, &QSlider::valueChanged, this, &ConversionControls::moveThreshold);
-    connect(ThresholdSlider, &QSlider::sliderReleased, this, &ConversionControls::endDrag);
-    connect(ScaleBox, &QSpinBox::valueChanged, this, &ConversionControls::changeScale);
+    connect(modeBox_, &QComboBox::currentIndexChanged, this, &ConversionControls::changeMode);
+    connect(thresholdSlider_, &QSlider::valueChanged, this, &ConversionControls::moveThreshold);
+    connect(thresholdSlider_, &QSlider::sliderReleased, this, &ConversionControls::endDrag);
+    connect(scaleBox_, &QSpinBox::valueChanged, this, &ConversionControls::changeScale);
     connect(wheelEnd_, &QTimer::timeout, this, &ConversionControls::endHold);
-    connect(FitBut, &QPushButton::clicked, this, &ConversionControls::fit);
-    connect(ApplyAllBut, &QPushButton::clicked, this, &ConversionControls::applyToAll);
+    connect(fitButton_, &QPushButton::clicked, this, &ConversionControls::fit);
+    connect(applyAllButton_, &QPushButton::clicked, this, &ConversionControls::applyToAll);
 }
 
 void ConversionControls::showPose(int pose)
@@ -112,24 +112,24 @@ void ConversionControls::showPose(int pose)
     const bool hasPicture = state.source.picture != nullptr;
     const palvorn::Conversion& conversion = state.source.conversion;
     {
-        const QSignalBlocker blockMode(ConvertMode);
-        const QSignalBlocker blockThreshold(ThresholdSlider);
-        ConvertMode->setCurrentIndex(static_cast<int>(conversion.mode));
-        ThresholdSlider->setValue(conversion.threshold);
+        const QSignalBlocker blockMode(modeBox_);
+        const QSignalBlocker blockThreshold(thresholdSlider_);
+        modeBox_->setCurrentIndex(static_cast<int>(conversion.mode));
+        thresholdSlider_->setValue(conversion.threshold);
     }
-    ThresholdLbl->setText(thresholdText(conversion.threshold));
+    thresholdLabel_->setText(thresholdText(conversion.threshold));
     const bool thresholdCounts = hasPicture && conversion.mode != palvorn::ConvertMode::ExactBlack;
-    ConvertMode->setEnabled(hasPicture);
-    ThresholdLbl->setEnabled(thresholdCounts);
-    ThresholdSlider->setEnabled(thresholdCounts);
+    modeBox_->setEnabled(hasPicture);
+    thresholdLabel_->setEnabled(thresholdCounts);
+    thresholdSlider_->setEnabled(thresholdCounts);
     const QString noPicture = hasPicture ? QString() : hasSprite ? kNoPictureTip : kNoSpriteTip;
-    ConvertMode->setToolTip(hasPicture ? QStringLiteral("How the picture becomes the sprite") : noPicture);
+    modeBox_->setToolTip(hasPicture ? QStringLiteral("How the picture becomes the sprite") : noPicture);
     const QString thresholdTip = !hasPicture ? noPicture
                                  : thresholdCounts
                                      ? QStringLiteral("How dark a pixel must be to be set, in percent of full brightness")
                                      : QStringLiteral("Exact black sets fully opaque pure black only: it has no threshold");
-    ThresholdLbl->setToolTip(thresholdTip);
-    ThresholdSlider->setToolTip(thresholdTip);
+    thresholdLabel_->setToolTip(thresholdTip);
+    thresholdSlider_->setToolTip(thresholdTip);
     showScaleControls(state);
 }
 
@@ -138,18 +138,18 @@ void ConversionControls::showScaleControls(const palvorn::PoseState& state)
     const palvorn::Conversion& conversion = state.source.conversion;
     const bool hasPicture = state.source.picture != nullptr;
     {
-        const QSignalBlocker block(ScaleBox);
-        ScaleBox->setValue(conversion.scale);
+        const QSignalBlocker block(scaleBox_);
+        scaleBox_->setValue(conversion.scale);
     }
     const QString noPicture = hasPicture              ? QString()
                               : state.sprite.isEmpty() ? kNoSpriteTip
                                                        : kNoPictureTip;
-    ScaleBox->setEnabled(hasPicture);
-    ScaleBox->setToolTip(hasPicture ? QStringLiteral("The picture's size before it is converted, in percent of its own")
+    scaleBox_->setEnabled(hasPicture);
+    scaleBox_->setToolTip(hasPicture ? QStringLiteral("The picture's size before it is converted, in percent of its own")
                                     : noPicture);
     const std::optional<int> fits = hasPicture ? fitOf(state) : std::nullopt;
-    FitBut->setEnabled(hasPicture && fits != conversion.scale);
-    FitBut->setToolTip(!hasPicture ? noPicture
+    fitButton_->setEnabled(hasPicture && fits != conversion.scale);
+    fitButton_->setToolTip(!hasPicture ? noPicture
                        : !fits     ? QStringLiteral("Even at %1 % this picture's sprite is over the limit of %2 bytes")
                                      .arg(palvorn::kMinScale)
                                      .arg(palvorn::kSizeLimit)
@@ -163,8 +163,8 @@ void ConversionControls::showScaleControls(const palvorn::PoseState& state)
         const palvorn::PoseSource& other = model_.document().sources.at(std::size_t(pose));
         anyOther = anyOther || (pose != pose_ && other.picture && other.conversion != conversion);
     }
-    ApplyAllBut->setEnabled(hasPicture && anyOther);
-    ApplyAllBut->setToolTip(!hasPicture ? noPicture
+    applyAllButton_->setEnabled(hasPicture && anyOther);
+    applyAllButton_->setToolTip(!hasPicture ? noPicture
                             : anyOther  ? QStringLiteral("Give every pose that has a picture this conversion, "
                                                          "threshold and scale")
                                         : QStringLiteral("Every other pose with a picture has this conversion "
@@ -186,14 +186,14 @@ void ConversionControls::changeMode(int index)
 
 void ConversionControls::moveThreshold(int value)
 {
-    ThresholdLbl->setText(thresholdText(value));
+    thresholdLabel_->setText(thresholdText(value));
     palvorn::PoseState state = model_.pose(pose_);
     if (!state.source.picture)
         return;
     palvorn::Conversion conversion = state.source.conversion;
     conversion.threshold = value;
     const QString name = QStringLiteral("Threshold %1% for %2").arg(value).arg(widgets::poseName(pose_));
-    if (!ThresholdSlider->isSliderDown()) {
+    if (!thresholdSlider_->isSliderDown()) {
         // A key, a click beside the handle: one step each.
         model_.changePose(pose_, name, converted(std::move(state), conversion));
         return;
@@ -217,7 +217,7 @@ bool ConversionControls::liveIsMine() const
 
 bool ConversionControls::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == ScaleBox) {
+    if (watched == scaleBox_) {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
             scaleHeld_ = true;
@@ -284,7 +284,7 @@ void ConversionControls::fit()
         return;
     const std::optional<int> fits = fitOf(state);
     if (!fits) {
-        platform::warn(FitBut->window(), widgets::caption(),
+        platform::warn(fitButton_->window(), widgets::caption(),
                        QStringLiteral("This picture of %1 x %2 pixels is too large to fit: even at %3 % its sprite "
                                       "packs into more than %4 bytes. Crop it, or take a smaller picture.")
                            .arg(state.source.picture->width())

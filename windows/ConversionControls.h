@@ -53,12 +53,12 @@ private:
     EnemyModel& model_;
     int pose_ = 0;
     QBoxLayout* layout_ = nullptr;
-    QComboBox* ConvertMode = nullptr;
-    QLabel* ThresholdLbl = nullptr;
-    QSlider* ThresholdSlider = nullptr;
-    QSpinBox* ScaleBox = nullptr;
-    QPushButton* FitBut = nullptr;
-    QPushButton* ApplyAllBut = nullptr;
+    QComboBox* modeBox_ = nullptr;
+    QLabel* thresholdLabel_ = nullptr;
+    QSlider* thresholdSlider_ = nullptr;
+    QSpinBox* scaleBox_ = nullptr;
+    QPushButton* fitButton_ = nullptr;
+    QPushButton* applyAllButton_ = nullptr;
     bool scaleHeld_ = false;       // an arrow or a stepping key is down
     QTimer* wheelEnd_ = nullptr;   // a turn of the wheel ends when it stops
 };

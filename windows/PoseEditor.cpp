@@ -67,22 +67,22 @@ void PoseEditor::setUpControls()
 {
     using widgets::button;
     using widgets::kSmallButtonWidth;
-    PictureBox = new SpriteView(window_);
-    PictureBox->setObjectName(QStringLiteral("Sprite"));
-    SizeLbl = widgets::label(window_, "SizeLbl", QStringLiteral("Size:"));
-    SizeLbl->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    SpriteNote = widgets::label(window_, "SpriteNote", QString());
-    SpriteNote->setWordWrap(true);
-    SpriteNote->setMinimumHeight(SpriteNote->fontMetrics().lineSpacing() * 2);
-    SpriteNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Screen = new ScreenPreview(window_);
-    ScreenNote = widgets::label(window_, "ScreenNote", QString());
-    ScreenNote->setWordWrap(true);
-    ScreenNote->setFixedWidth(Screen->width());
+    spriteView_ = new SpriteView(window_);
+    spriteView_->setObjectName(QStringLiteral("Sprite"));
+    sizeLabel_ = widgets::label(window_, "SizeLbl", QStringLiteral("Size:"));
+    sizeLabel_->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    spriteNoteLabel_ = widgets::label(window_, "SpriteNote", QString());
+    spriteNoteLabel_->setWordWrap(true);
+    spriteNoteLabel_->setMinimumHeight(spriteNoteLabel_->fontMetrics().lineSpacing() * 2);
+    spriteNoteLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    screen_ = new ScreenPreview(window_);
+    screenNoteLabel_ = widgets::label(window_, "ScreenNote", QString());
+    screenNoteLabel_->setWordWrap(true);
+    screenNoteLabel_->setFixedWidth(screen_->width());
     // Room for the longest note kept whether or not one is shown, so that the
     // layout never has to find it while the window is at its smallest.
-    ScreenNote->setMinimumHeight(ScreenNote->fontMetrics().lineSpacing() * 3);
-    ScreenNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    screenNoteLabel_->setMinimumHeight(screenNoteLabel_->fontMetrics().lineSpacing() * 3);
+    screenNoteLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     // Up to the largest side a sprite has; the area is bounded as a picture's.
     // A step without a sprite shows no size; setting one makes a blank sprite.
@@ -96,24 +96,24 @@ void PoseEditor::setUpControls()
         side->setToolTip(tip);
         return side;
     };
-    SpriteWidth = makeSide("SpriteWidth", QStringLiteral("Width in pixels: grows with clear pixels at the right, or crops there"));
-    TimesLbl = widgets::label(window_, "TimesLbl", QStringLiteral("x"));
-    SpriteHeight = makeSide("SpriteHeight", QStringLiteral("Height in pixels: grows with clear pixels at the bottom, or crops there"));
-    TrimBut = button(window_, "TrimBut", QStringLiteral("Trim"), kSmallButtonWidth);
-    FlipHBut = button(window_, "FlipHBut", QStringLiteral("Flip H"), kSmallButtonWidth);
-    FlipHBut->setToolTip(QStringLiteral("Flip left to right"));
-    FlipVBut = button(window_, "FlipVBut", QStringLiteral("Flip V"), kSmallButtonWidth);
-    FlipVBut->setToolTip(QStringLiteral("Flip top to bottom"));
-    InvertBut = button(window_, "InvertBut", QStringLiteral("Invert"), kSmallButtonWidth);
-    InvertBut->setToolTip(QStringLiteral("Swap set and clear pixels"));
-    CopyFrom = new QComboBox(window_);
-    CopyFrom->setObjectName(QStringLiteral("CopyFrom"));
-    CopyFrom->setToolTip(QStringLiteral("Copy another step's sprite into this one"));
-    SavePoseBut = button(window_, "SavePoseBut", QStringLiteral("Save Picture..."), 2 * widgets::kButtonWidth);
-    Conversion = new ConversionControls(model_, window_);
-    Battle = new BattlePlayer(Screen, window_);
-    Battle->setFixedWidth(Screen->width());
-    pen_ = new Pen(model_, PictureBox, this);
+    widthBox_ = makeSide("SpriteWidth", QStringLiteral("Width in pixels: grows with clear pixels at the right, or crops there"));
+    timesLabel_ = widgets::label(window_, "TimesLbl", QStringLiteral("x"));
+    heightBox_ = makeSide("SpriteHeight", QStringLiteral("Height in pixels: grows with clear pixels at the bottom, or crops there"));
+    trimButton_ = button(window_, "TrimBut", QStringLiteral("Trim"), kSmallButtonWidth);
+    flipHorizontalButton_ = button(window_, "FlipHBut", QStringLiteral("Flip H"), kSmallButtonWidth);
+    flipHorizontalButton_->setToolTip(QStringLiteral("Flip left to right"));
+    flipVerticalButton_ = button(window_, "FlipVBut", QStringLiteral("Flip V"), kSmallButtonWidth);
+    flipVerticalButton_->setToolTip(QStringLiteral("Flip top to bottom"));
+    invertButton_ = button(window_, "InvertBut", QStringLiteral("Invert"), kSmallButtonWidth);
+    invertButton_->setToolTip(QStringLiteral("Swap set and clear pixels"));
+    copyFromBox_ = new QComboBox(window_);
+    copyFromBox_->setObjectName(QStringLiteral("CopyFrom"));
+    copyFromBox_->setToolTip(QStringLiteral("Copy another step's sprite into this one"));
+    savePoseButton_ = button(window_, "SavePoseBut", QStringLiteral("Save Picture..."), 2 * widgets::kButtonWidth);
+    conversion_ = new ConversionControls(model_, window_);
+    battle_ = new BattlePlayer(screen_, window_);
+    battle_->setFixedWidth(screen_->width());
+    pen_ = new Pen(model_, spriteView_, this);
 }
 
 void PoseEditor::setUpLayout()
@@ -122,24 +122,24 @@ void PoseEditor::setUpLayout()
     // note; at the right the size, the calculator screen, how the picture is
     // converted, then copying and saving the sprite.
     auto* tools = new QHBoxLayout;
-    tools->addWidget(SpriteWidth);
-    tools->addWidget(TimesLbl);
-    tools->addWidget(SpriteHeight);
+    tools->addWidget(widthBox_);
+    tools->addWidget(timesLabel_);
+    tools->addWidget(heightBox_);
     tools->addSpacing(6);
-    for (QWidget* tool : {TrimBut, FlipHBut, FlipVBut, InvertBut})
+    for (QWidget* tool : {trimButton_, flipHorizontalButton_, flipVerticalButton_, invertButton_})
         tools->addWidget(tool);
     tools->addStretch(1);
     auto* pictureColumn = new QVBoxLayout;
-    pictureColumn->addWidget(PictureBox, 1);
+    pictureColumn->addWidget(spriteView_, 1);
     pictureColumn->addLayout(tools);
-    pictureColumn->addWidget(SpriteNote);
+    pictureColumn->addWidget(spriteNoteLabel_);
     auto* screenColumn = new QVBoxLayout;
-    for (QWidget* item : std::initializer_list<QWidget*>{SizeLbl, Screen, Battle, ScreenNote})
+    for (QWidget* item : std::initializer_list<QWidget*>{sizeLabel_, screen_, battle_, screenNoteLabel_})
         screenColumn->addWidget(item);
-    screenColumn->addLayout(Conversion->layout());
+    screenColumn->addLayout(conversion_->layout());
     screenColumn->addStretch(1);
-    screenColumn->addWidget(CopyFrom);
-    screenColumn->addWidget(SavePoseBut, 0, Qt::AlignRight);
+    screenColumn->addWidget(copyFromBox_);
+    screenColumn->addWidget(savePoseButton_, 0, Qt::AlignRight);
     auto* top = new QHBoxLayout;
     layout_ = top;
     top->addLayout(pictureColumn, 1);
@@ -149,18 +149,18 @@ void PoseEditor::setUpLayout()
 void PoseEditor::setUpConnections()
 {
     connect(&model_, &EnemyModel::poseChanged, this, &PoseEditor::followModel);
-    connect(PictureBox, &SpriteView::scaleTextChanged, this, &PoseEditor::showSpriteNote);
-    connect(PictureBox, &SpriteView::noteChanged, this, &PoseEditor::showSpriteNote);
-    connect(Screen, &ScreenPreview::noteChanged, ScreenNote, &QLabel::setText);
-    connect(SpriteWidth, &QSpinBox::valueChanged, this, &PoseEditor::changeSize);
-    connect(SpriteHeight, &QSpinBox::valueChanged, this, &PoseEditor::changeSize);
-    connect(TrimBut, &QPushButton::clicked, this, &PoseEditor::trim);
-    connect(FlipHBut, &QPushButton::clicked, this, &PoseEditor::flipLeftRight);
-    connect(FlipVBut, &QPushButton::clicked, this, &PoseEditor::flipTopBottom);
-    connect(InvertBut, &QPushButton::clicked, this, &PoseEditor::invert);
-    connect(CopyFrom, &QComboBox::currentIndexChanged, this, &PoseEditor::copyFrom);
-    connect(SavePoseBut, &QPushButton::clicked, this, &PoseEditor::savePicture);
-    connect(PictureBox, &SpriteView::shiftRequested, this, &PoseEditor::shift);
+    connect(spriteView_, &SpriteView::scaleTextChanged, this, &PoseEditor::showSpriteNote);
+    connect(spriteView_, &SpriteView::noteChanged, this, &PoseEditor::showSpriteNote);
+    connect(screen_, &ScreenPreview::noteChanged, screenNoteLabel_, &QLabel::setText);
+    connect(widthBox_, &QSpinBox::valueChanged, this, &PoseEditor::changeSize);
+    connect(heightBox_, &QSpinBox::valueChanged, this, &PoseEditor::changeSize);
+    connect(trimButton_, &QPushButton::clicked, this, &PoseEditor::trim);
+    connect(flipHorizontalButton_, &QPushButton::clicked, this, &PoseEditor::flipLeftRight);
+    connect(flipVerticalButton_, &QPushButton::clicked, this, &PoseEditor::flipTopBottom);
+    connect(invertButton_, &QPushButton::clicked, this, &PoseEditor::invert);
+    connect(copyFromBox_, &QComboBox::currentIndexChanged, this, &PoseEditor::copyFrom);
+    connect(savePoseButton_, &QPushButton::clicked, this, &PoseEditor::savePicture);
+    connect(spriteView_, &SpriteView::shiftRequested, this, &PoseEditor::shift);
 }
 
 void PoseEditor::showPose(int pose)
@@ -169,7 +169,7 @@ void PoseEditor::showPose(int pose)
     const bool shown = pose == pose_ && pen_->isEnding();
     pose_ = pose;
     pen_->setPose(pose);
-    SizeLbl->setText(QStringLiteral("Size: ") + QString::number(model_.spriteSize(pose_)));
+    sizeLabel_->setText(QStringLiteral("Size: ") + QString::number(model_.spriteSize(pose_)));
     if (shown)
         showSpriteNote();
     else
@@ -193,17 +193,17 @@ void PoseEditor::showSprite()
 {
     const palvorn::Enemy& enemy = model_.enemy();
     const auto index = static_cast<std::size_t>(pose_);
-    PictureBox->setSprite(enemy.sprites.at(index), model_.document().marked.at(index));
-    Screen->setScene(enemy.sprites.at(index), enemy.sprites[0]);
-    Battle->setEnemy(enemy);
+    spriteView_->setSprite(enemy.sprites.at(index), model_.document().marked.at(index));
+    screen_->setScene(enemy.sprites.at(index), enemy.sprites[0]);
+    battle_->setEnemy(enemy);
     showSpriteNote();
 }
 
 void PoseEditor::showStroke()
 {
-    PictureBox->pixelsChanged(pen_->lastChanged());
-    Screen->sceneChanged();
-    Battle->setEnemy(model_.enemy());
+    spriteView_->pixelsChanged(pen_->lastChanged());
+    screen_->sceneChanged();
+    battle_->setEnemy(model_.enemy());
     showSpriteNote();
 }
 
@@ -214,22 +214,22 @@ void PoseEditor::showSpriteNote()
     const QString start = startNote();
     if (tooLarge) {
         // Why the picture is at Threshold still counts once it is fitted.
-        SpriteNote->setText(QStringLiteral("Too large: this sprite packs into %1 bytes, over the limit of %2. "
+        spriteNoteLabel_->setText(QStringLiteral("Too large: this sprite packs into %1 bytes, over the limit of %2. "
                                            "Take a smaller picture to go on.%3")
                                 .arg(size)
                                 .arg(palvorn::kSizeLimit)
                                 .arg(start.isEmpty() ? QString() : QLatin1Char(' ') + start));
     } else {
         QStringList lines;
-        if (!PictureBox->scaleText().isEmpty())
-            lines << QStringLiteral("As it will be packed, %1.").arg(PictureBox->scaleText());
+        if (!spriteView_->scaleText().isEmpty())
+            lines << QStringLiteral("As it will be packed, %1.").arg(spriteView_->scaleText());
         if (!start.isEmpty())
             lines << start;
-        if (!PictureBox->note().isEmpty())
-            lines << PictureBox->note();
-        SpriteNote->setText(lines.join(QLatin1Char(' ')));
+        if (!spriteView_->note().isEmpty())
+            lines << spriteView_->note();
+        spriteNoteLabel_->setText(lines.join(QLatin1Char(' ')));
     }
-    widgets::setWarning(SpriteNote, tooLarge);
+    widgets::setWarning(spriteNoteLabel_, tooLarge);
 }
 
 QString PoseEditor::startNote()
@@ -246,45 +246,45 @@ QString PoseEditor::startNote()
 
 void PoseEditor::showEditControls()
 {
-    Conversion->showPose(pose_);
+    conversion_->showPose(pose_);
     const palvorn::PoseState pose = current();
     const bool hasSprite = !pose.sprite.isEmpty();
-    for (QSpinBox* side : {SpriteWidth, SpriteHeight}) {
+    for (QSpinBox* side : {widthBox_, heightBox_}) {
         const QSignalBlocker block(side);
         side->setMinimum(hasSprite ? 1 : 0);
         // "-" stands for no sprite (0) only: a side of 1 shows as 1.
         side->setSpecialValueText(hasSprite ? QString() : QStringLiteral("-"));
-        side->setValue(side == SpriteWidth ? pose.sprite.width() : pose.sprite.height());
+        side->setValue(side == widthBox_ ? pose.sprite.width() : pose.sprite.height());
     }
     const bool trims = palvorn::trimChanges(pose.sprite);
-    TrimBut->setEnabled(trims);
-    TrimBut->setToolTip(!hasSprite || trims ? QStringLiteral("Remove clear rows and columns at the edges")
+    trimButton_->setEnabled(trims);
+    trimButton_->setToolTip(!hasSprite || trims ? QStringLiteral("Remove clear rows and columns at the edges")
                         : palvorn::setBounds(pose.sprite).isEmpty()
                             ? QStringLiteral("Nothing to trim: no pixel is set")
                             : QStringLiteral("Nothing to trim: no clear row or column at the edges"));
-    for (QPushButton* button : {FlipHBut, FlipVBut, InvertBut, SavePoseBut})
+    for (QPushButton* button : {flipHorizontalButton_, flipVerticalButton_, invertButton_, savePoseButton_})
         button->setEnabled(hasSprite);
-    SavePoseBut->setToolTip(hasSprite ? QStringLiteral("Save this sprite as a black and white PNG picture")
+    savePoseButton_->setToolTip(hasSprite ? QStringLiteral("Save this sprite as a black and white PNG picture")
                                       : QStringLiteral("No sprite to save in this step"));
     showCopyChoices();
 }
 
 void PoseEditor::showCopyChoices()
 {
-    const QSignalBlocker block(CopyFrom);
-    CopyFrom->clear();
-    CopyFrom->addItem(QStringLiteral("Copy from\u2026"));
-    auto* items = qobject_cast<QStandardItemModel*>(CopyFrom->model());
+    const QSignalBlocker block(copyFromBox_);
+    copyFromBox_->clear();
+    copyFromBox_->addItem(QStringLiteral("Copy from\u2026"));
+    auto* items = qobject_cast<QStandardItemModel*>(copyFromBox_->model());
     bool any = false;
     for (int pose = 0; pose < palvorn::kPoses; ++pose) {
         if (pose == pose_)
             continue;
-        CopyFrom->addItem(poseName(pose), pose);
+        copyFromBox_->addItem(poseName(pose), pose);
         const bool has = model_.spriteSize(pose) > 0;
-        items->item(CopyFrom->count() - 1)->setEnabled(has);
+        items->item(copyFromBox_->count() - 1)->setEnabled(has);
         any = any || has;
     }
-    CopyFrom->setEnabled(any);
+    copyFromBox_->setEnabled(any);
 }
 
 palvorn::PoseState PoseEditor::current() const
@@ -300,8 +300,8 @@ void PoseEditor::change(const QString& name, palvorn::PoseState after)
 void PoseEditor::changeSize()
 {
     palvorn::PoseState pose = current();
-    int width = SpriteWidth->value();
-    int height = SpriteHeight->value();
+    int width = widthBox_->value();
+    int height = heightBox_->value();
     if (pose.sprite.isEmpty()) {
         // A blank sprite to draw on: square until the other side is set.
         width = width ? width : height;
@@ -364,10 +364,10 @@ void PoseEditor::shift(int dx, int dy)
 
 void PoseEditor::copyFrom(int index)
 {
-    const QVariant data = CopyFrom->itemData(index);
+    const QVariant data = copyFromBox_->itemData(index);
     {
-        const QSignalBlocker block(CopyFrom);
-        CopyFrom->setCurrentIndex(0);  // a command, not a choice that stays
+        const QSignalBlocker block(copyFromBox_);
+        copyFromBox_->setCurrentIndex(0);  // a command, not a choice that stays
     }
     const int from = data.isValid() ? data.toInt() : -1;
     if (from < 0 || from >= palvorn::kPoses || from == pose_ || model_.spriteSize(from) == 0)

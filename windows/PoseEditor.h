@@ -79,20 +79,20 @@ private:
     std::weak_ptr<const palvorn::GreyPicture> blackChecked_;
     bool blackFound_ = false;
 
-    SpriteView* PictureBox = nullptr;  // objectName "Sprite"
-    QLabel* SizeLbl = nullptr;
-    QLabel* SpriteNote = nullptr;  // the scale and the dark-pixel note, or why the step is held
-    ScreenPreview* Screen = nullptr;
-    QLabel* ScreenNote = nullptr;  // what the screen cuts off
-    ConversionControls* Conversion = nullptr;
-    QSpinBox* SpriteWidth = nullptr;
-    QLabel* TimesLbl = nullptr;
-    QSpinBox* SpriteHeight = nullptr;
-    QPushButton* TrimBut = nullptr;
-    QPushButton* FlipHBut = nullptr;
-    QPushButton* FlipVBut = nullptr;
-    QPushButton* InvertBut = nullptr;
-    QComboBox* CopyFrom = nullptr;
-    QPushButton* SavePoseBut = nullptr;
-    BattlePlayer* Battle = nullptr;  // Play, its pace and its note, on Screen
+    SpriteView* spriteView_ = nullptr;  // objectName "Sprite"
+    QLabel* sizeLabel_ = nullptr;
+    QLabel* spriteNoteLabel_ = nullptr;  // the scale and the dark-pixel note, or why the step is held
+    ScreenPreview* screen_ = nullptr;
+    QLabel* screenNoteLabel_ = nullptr;  // what the screen cuts off
+    ConversionControls* conversion_ = nullptr;
+    QSpinBox* widthBox_ = nullptr;
+    QLabel* timesLabel_ = nullptr;
+    QSpinBox* heightBox_ = nullptr;
+    QPushButton* trimButton_ = nullptr;
+    QPushButton* flipHorizontalButton_ = nullptr;
+    QPushButton* flipVerticalButton_ = nullptr;
+    QPushButton* invertButton_ = nullptr;
+    QComboBox* copyFromBox_ = nullptr;
+    QPushButton* savePoseButton_ = nullptr;
+    BattlePlayer* battle_ = nullptr;  // Play, its pace and its note, on Screen
 };

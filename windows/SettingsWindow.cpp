@@ -90,7 +90,7 @@ SettingsWindow::SettingsWindow(EnemyModel& model, QWidget* parent)
     setUpInstructionAndButtons();
     setUpTabOrder();
     bindFields();
-    CharName->setFocus();
+    nameEdit_->setFocus();
     showItemNote();
     showMaxHPNote();
 
@@ -102,20 +102,20 @@ void SettingsWindow::setUpNameRows()
 {
     const int row = grid_->rowCount();
     grid_->addWidget(widgets::label(this, "NameLbl", QStringLiteral("Robot Name:")), row, 0, 1, 2);
-    CharName = new QLineEdit(QString::fromStdString(settings_.name), this);
-    CharName->setObjectName(QStringLiteral("CharName"));
-    CharName->setMaxLength(palvorn::kNameLength);
-    CharName->setValidator(new NameValidator(CharName));
-    grid_->addWidget(CharName, row, 2, 1, 2);
+    nameEdit_ = new QLineEdit(QString::fromStdString(settings_.name), this);
+    nameEdit_->setObjectName(QStringLiteral("CharName"));
+    nameEdit_->setMaxLength(palvorn::kNameLength);
+    nameEdit_->setValidator(new NameValidator(nameEdit_));
+    grid_->addWidget(nameEdit_, row, 2, 1, 2);
     // The calculator program the build will make from the name, across the
     // whole row so that its changing width never moves the fields; a warning
     // too long for the row wraps instead of widening the window.
-    ProgramName = widgets::label(this, "ProgramName", QString());
-    ProgramName->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    ProgramName->setWordWrap(true);
-    ProgramName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    ProgramName->setMinimumHeight(ProgramName->fontMetrics().lineSpacing() * 2);
-    grid_->addWidget(ProgramName, row + 1, 0, 1, 4);
+    programNameLabel_ = widgets::label(this, "ProgramName", QString());
+    programNameLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    programNameLabel_->setWordWrap(true);
+    programNameLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    programNameLabel_->setMinimumHeight(programNameLabel_->fontMetrics().lineSpacing() * 2);
+    grid_->addWidget(programNameLabel_, row + 1, 0, 1, 4);
 }
 
 void SettingsWindow::setUpItemAndNumbers()
@@ -123,42 +123,42 @@ void SettingsWindow::setUpItemAndNumbers()
     using palvorn::Field;
     int row = grid_->rowCount();
     grid_->addWidget(widgets::label(this, "lblItem", QStringLiteral("Earned Item:")), row, 0, 1, 2);
-    cmbItem = new QComboBox(this);
-    cmbItem->setObjectName(QStringLiteral("cmbItem"));
-    cmbItem->setEditable(true);
+    itemBox_ = new QComboBox(this);
+    itemBox_->setObjectName(QStringLiteral("cmbItem"));
+    itemBox_->setEditable(true);
     // Typed text stays what was typed: no entry is added or completed for it.
-    cmbItem->setInsertPolicy(QComboBox::NoInsert);
-    cmbItem->setCompleter(nullptr);
+    itemBox_->setInsertPolicy(QComboBox::NoInsert);
+    itemBox_->setCompleter(nullptr);
     for (std::size_t position = 0; position < palvorn::kItems.size(); ++position)
-        cmbItem->addItem(QString::fromLatin1(palvorn::kItems[position].data()), int(position));
-    cmbItem->setCurrentIndex(settings_.item);
-    cmbItem->setEditText(QString::fromStdString(settings_.itemText));
-    grid_->addWidget(cmbItem, row++, 2, 1, 2);
+        itemBox_->addItem(QString::fromLatin1(palvorn::kItems[position].data()), int(position));
+    itemBox_->setCurrentIndex(settings_.item);
+    itemBox_->setEditText(QString::fromStdString(settings_.itemText));
+    grid_->addWidget(itemBox_, row++, 2, 1, 2);
     // Says when the typed text gives no item; wraps rather than widening.
-    ItemNote = widgets::label(this, "ItemNote", QString());
-    ItemNote->setWordWrap(true);
-    ItemNote->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    widgets::setWarning(ItemNote, true);
-    grid_->addWidget(ItemNote, row++, 0, 1, 4);
+    itemNoteLabel_ = widgets::label(this, "ItemNote", QString());
+    itemNoteLabel_->setWordWrap(true);
+    itemNoteLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    widgets::setWarning(itemNoteLabel_, true);
+    grid_->addWidget(itemNoteLabel_, row++, 0, 1, 4);
 
     const palvorn::ValueField& minHP = palvorn::valueField(Field::MinHP);
     grid_->addWidget(widgets::label(this, "lblMinHP", QStringLiteral("Min HP:")), row, 0);
-    txtMinHP = digitsField(this, "txtMinHP", minHP.digits, settings_.*minHP.text);
-    grid_->addWidget(txtMinHP, row, 1);
+    minHpEdit_ = digitsField(this, "txtMinHP", minHP.digits, settings_.*minHP.text);
+    grid_->addWidget(minHpEdit_, row, 1);
     grid_->addWidget(widgets::label(this, "lblMaxHP", QStringLiteral("Max HP:")), row, 2);
-    txtMaxHP = digitsField(this, "txtMaxHP", palvorn::kHPDigits, settings_.maxHP);
-    grid_->addWidget(txtMaxHP, row++, 3);
+    maxHpEdit_ = digitsField(this, "txtMaxHP", palvorn::kHPDigits, settings_.maxHP);
+    grid_->addWidget(maxHpEdit_, row++, 3);
     // What the file will keep of Max HP, when it is not what was typed.
-    MaxHPNote = widgets::label(this, "MaxHPNote", QString());
-    MaxHPNote->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    MaxHPNote->setWordWrap(true);
-    MaxHPNote->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    grid_->addWidget(MaxHPNote, row++, 0, 1, 4);
+    maxHpNoteLabel_ = widgets::label(this, "MaxHPNote", QString());
+    maxHpNoteLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    maxHpNoteLabel_->setWordWrap(true);
+    maxHpNoteLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    grid_->addWidget(maxHpNoteLabel_, row++, 0, 1, 4);
 
     const palvorn::ValueField& money = palvorn::valueField(Field::Money);
     grid_->addWidget(widgets::label(this, "lblRobotMoney", QStringLiteral("Base Money:")), row, 0, 1, 2);
-    txtRobotMoney = digitsField(this, "txtRobotMoney", money.digits, settings_.*money.text);
-    grid_->addWidget(txtRobotMoney, row++, 2, 1, 2);
+    moneyEdit_ = digitsField(this, "txtRobotMoney", money.digits, settings_.*money.text);
+    grid_->addWidget(moneyEdit_, row++, 2, 1, 2);
 }
 
 void SettingsWindow::setUpSliders()
@@ -184,40 +184,40 @@ void SettingsWindow::setUpSliders()
 void SettingsWindow::setUpInstructionAndButtons()
 {
     int row = grid_->rowCount();
-    Instruct = widgets::label(this, "Instruct", QString());
+    instructionLabel_ = widgets::label(this, "Instruct", QString());
     // One line, never broken inside the file name: the window is wide
     // enough for the widest name the field takes.
-    Instruct->setWordWrap(false);
-    Instruct->setMinimumWidth(
-        Instruct->fontMetrics().horizontalAdvance(instructionLine(QString(palvorn::kNameLength, QLatin1Char('W')))));
-    grid_->addWidget(Instruct, row++, 0, 1, 4);
+    instructionLabel_->setWordWrap(false);
+    instructionLabel_->setMinimumWidth(
+        instructionLabel_->fontMetrics().horizontalAdvance(instructionLine(QString(palvorn::kNameLength, QLatin1Char('W')))));
+    grid_->addWidget(instructionLabel_, row++, 0, 1, 4);
     // Where Create writes: the opened enemy's folder, beside the program,
     // or the per-user folder.
-    EnemyFolder = widgets::label(this, "EnemyFolder", QString());
-    EnemyFolder->setWordWrap(true);
-    EnemyFolder->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    enemyFolderLabel_ = widgets::label(this, "EnemyFolder", QString());
+    enemyFolderLabel_->setWordWrap(true);
+    enemyFolderLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     showEnemyFolder();
-    grid_->addWidget(EnemyFolder, row++, 0, 1, 4);
+    grid_->addWidget(enemyFolderLabel_, row++, 0, 1, 4);
 
     auto* buttons = new QHBoxLayout;
-    CreateBut = new QPushButton(QStringLiteral("Create"), this);
-    CreateBut->setObjectName(QStringLiteral("CreateBut"));
-    CancelBut = new QPushButton(QStringLiteral("Cancel"), this);
-    CancelBut->setObjectName(QStringLiteral("CancelBut"));
+    createButton_ = new QPushButton(QStringLiteral("Create"), this);
+    createButton_->setObjectName(QStringLiteral("CreateBut"));
+    cancelButton_ = new QPushButton(QStringLiteral("Cancel"), this);
+    cancelButton_->setObjectName(QStringLiteral("CancelBut"));
     // Enter presses the focused button, and "Create" anywhere else (keyPressEvent).
-    CreateBut->setAutoDefault(true);
-    CreateBut->setDefault(true);
-    CancelBut->setAutoDefault(true);
-    buttons->addWidget(CreateBut);
-    buttons->addWidget(CancelBut);
+    createButton_->setAutoDefault(true);
+    createButton_->setDefault(true);
+    cancelButton_->setAutoDefault(true);
+    buttons->addWidget(createButton_);
+    buttons->addWidget(cancelButton_);
     grid_->addLayout(buttons, row, 0, 1, 4);
 }
 
 void SettingsWindow::setUpTabOrder()
 {
     // Reading order, top to bottom.
-    QList<QWidget*> order{CharName, cmbItem, txtMinHP, txtMaxHP, txtRobotMoney};
-    order << sliders_ << CreateBut << CancelBut;
+    QList<QWidget*> order{nameEdit_, itemBox_, minHpEdit_, maxHpEdit_, moneyEdit_};
+    order << sliders_ << createButton_ << cancelButton_;
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 }
@@ -235,10 +235,10 @@ void SettingsWindow::bindFields()
         void (SettingsWindow::*follow)();
     };
     const TextField texts[] = {
-        {CharName, &palvorn::EnemySettings::name, &SettingsWindow::showName},
-        {txtMinHP, palvorn::valueField(Field::MinHP).text, &SettingsWindow::showMaxHPNote},
-        {txtMaxHP, &palvorn::EnemySettings::maxHP, &SettingsWindow::showMaxHPNote},
-        {txtRobotMoney, palvorn::valueField(Field::Money).text, nullptr},
+        {nameEdit_, &palvorn::EnemySettings::name, &SettingsWindow::showName},
+        {minHpEdit_, palvorn::valueField(Field::MinHP).text, &SettingsWindow::showMaxHPNote},
+        {maxHpEdit_, &palvorn::EnemySettings::maxHP, &SettingsWindow::showMaxHPNote},
+        {moneyEdit_, palvorn::valueField(Field::Money).text, nullptr},
     };
     for (const TextField& field : texts) {
         connect(field.edit, &QLineEdit::textChanged, &bindings_, [this, field](const QString& text) {
@@ -257,16 +257,16 @@ void SettingsWindow::bindFields()
             caption->setText(sliderCaption(captionOf(row), value));
         });
     }
-    connect(cmbItem->lineEdit(), &QLineEdit::textEdited, &bindings_, [this](const QString& text) { takeItemText(text); });
-    connect(cmbItem, &QComboBox::activated, &bindings_, [this](int position) { chooseItem(position); });
-    connect(CreateBut, &QPushButton::clicked, this, &SettingsWindow::create);
-    connect(CancelBut, &QPushButton::clicked, this, &QWidget::close);
+    connect(itemBox_->lineEdit(), &QLineEdit::textEdited, &bindings_, [this](const QString& text) { takeItemText(text); });
+    connect(itemBox_, &QComboBox::activated, &bindings_, [this](int position) { chooseItem(position); });
+    connect(createButton_, &QPushButton::clicked, this, &SettingsWindow::create);
+    connect(cancelButton_, &QPushButton::clicked, this, &QWidget::close);
     showName();
     // "willl" is the window's own first text, kept as it always read until
     // the name is first edited; an enemy opened under another name shows
     // the line the name gives.
     if (settings_.name == palvorn::EnemySettings{}.name)
-        Instruct->setText(QStringLiteral("This program willl create the files Robot.8XP."));
+        instructionLabel_->setText(QStringLiteral("This program willl create the files Robot.8XP."));
 }
 
 palvorn::Enemy SettingsWindow::enemy() const
@@ -285,14 +285,14 @@ QString SettingsWindow::createFolder() const
 void SettingsWindow::showName()
 {
     const std::string& name = settings_.name;
-    Instruct->setText(instructionLine(QString::fromStdString(name)));
+    instructionLabel_->setText(instructionLine(QString::fromStdString(name)));
     const std::optional<std::string> program = palvorn::calculatorName(name);
     const bool spaced = !name.empty() && (name.front() == ' ' || name.back() == ' ');
     // Typed on the way to a longer name; Create refuses it as it stands.
-    ProgramName->setText(spaced    ? QStringLiteral("A name cannot start or end with a space")
+    programNameLabel_->setText(spaced    ? QStringLiteral("A name cannot start or end with a space")
                          : program ? QStringLiteral("Calculator program: %1").arg(QString::fromStdString(*program))
                                    : QStringLiteral("No calculator program name: start with a letter"));
-    widgets::setWarning(ProgramName, spaced || !program);
+    widgets::setWarning(programNameLabel_, spaced || !program);
 }
 
 void SettingsWindow::showMaxHPNote()
@@ -304,9 +304,9 @@ void SettingsWindow::showMaxHPNote()
     const int increment = palvorn::hpIncrement(maxHP, minHP);
     const std::optional<int> kept = maxHP > minHP ? palvorn::maxHPFor(minHP, increment) : std::nullopt;
     const bool differs = kept && *kept != maxHP;
-    MaxHPNote->setText(differs ? QStringLiteral("Kept as %1 (Min HP + 9 \u00d7 %2)").arg(*kept).arg(increment)
+    maxHpNoteLabel_->setText(differs ? QStringLiteral("Kept as %1 (Min HP + 9 \u00d7 %2)").arg(*kept).arg(increment)
                                : QString());
-    MaxHPNote->setVisible(differs);
+    maxHpNoteLabel_->setVisible(differs);
 }
 
 void SettingsWindow::takeItemText(const QString& text)
@@ -323,27 +323,27 @@ void SettingsWindow::chooseItem(int position)
     // From the list, or Enter and leaving the box picking the entry the
     // typed text names: either way that entry, as it reads in the list.
     settings_.item = position;
-    settings_.itemText = cmbItem->itemText(position).toStdString();
+    settings_.itemText = itemBox_->itemText(position).toStdString();
     showItemNote();
 }
 
 void SettingsWindow::showItemNote()
 {
     if (settings_.item >= 0 || settings_.itemText == palvorn::kNoItemChosen) {
-        ItemNote->clear();
-        ItemNote->hide();
+        itemNoteLabel_->clear();
+        itemNoteLabel_->hide();
         return;
     }
     const QString text = QString::fromStdString(settings_.itemText).trimmed();
-    ItemNote->setText(text.isEmpty() || text == QLatin1String(palvorn::kNoItemText.data())
+    itemNoteLabel_->setText(text.isEmpty() || text == QLatin1String(palvorn::kNoItemText.data())
                           ? QStringLiteral("The enemy leaves no item.")
                           : QStringLiteral("The enemy leaves no item: \"%1\" is not in the list.").arg(text));
-    ItemNote->show();
+    itemNoteLabel_->show();
 }
 
 void SettingsWindow::showEnemyFolder()
 {
-    EnemyFolder->setText(QStringLiteral("Enemies go to: %1").arg(QDir::toNativeSeparators(createFolder())));
+    enemyFolderLabel_->setText(QStringLiteral("Enemies go to: %1").arg(QDir::toNativeSeparators(createFolder())));
 }
 
 bool SettingsWindow::mayReplace(const std::filesystem::path& target)
@@ -433,7 +433,7 @@ void SettingsWindow::keyPressEvent(QKeyEvent* event)
 {
     // The window's default button: Enter that no control took presses "Create".
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        CreateBut->click();
+        createButton_->click();
         return;
     }
     QWidget::keyPressEvent(event);

@@ -76,19 +76,19 @@ private:
     // data, before the base class hides the fields and they signal.
     QObject bindings_;
 
-    // Controls named as the tests find them (objectName is the same).
-    QLineEdit* CharName = nullptr;
-    QLabel* ProgramName = nullptr;
-    QComboBox* cmbItem = nullptr;
-    QLabel* ItemNote = nullptr;
-    QLineEdit* txtMinHP = nullptr;
-    QLineEdit* txtMaxHP = nullptr;
-    QLabel* MaxHPNote = nullptr;
-    QLineEdit* txtRobotMoney = nullptr;
+    // The controls; each one's objectName, which tests and scripts find, is set where it is made.
+    QLineEdit* nameEdit_ = nullptr;
+    QLabel* programNameLabel_ = nullptr;
+    QComboBox* itemBox_ = nullptr;
+    QLabel* itemNoteLabel_ = nullptr;
+    QLineEdit* minHpEdit_ = nullptr;
+    QLineEdit* maxHpEdit_ = nullptr;
+    QLabel* maxHpNoteLabel_ = nullptr;
+    QLineEdit* moneyEdit_ = nullptr;
     QList<QWidget*> sliders_;  // in the window's order
-    QLabel* Instruct = nullptr;
-    QLabel* EnemyFolder = nullptr;
-    QPushButton* CreateBut = nullptr;
-    QPushButton* CancelBut = nullptr;
+    QLabel* instructionLabel_ = nullptr;
+    QLabel* enemyFolderLabel_ = nullptr;
+    QPushButton* createButton_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
     QGridLayout* grid_ = nullptr;
 };

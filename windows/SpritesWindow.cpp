@@ -36,74 +36,74 @@ SpritesWindow::SpritesWindow(QWidget* parent) : QWidget(parent)
 
     auto* grid = new QGridLayout(this);
     for (int i = 0; i < palvorn::kPoses; ++i) {
-        CopySprite[i] = new QLabel(this);
-        CopySprite[i]->setObjectName(QStringLiteral("CopySprite%1").arg(i + 1));
-        CopySprite[i]->setFixedSize(kCopyBox);
-        CopySprite[i]->setAlignment(Qt::AlignCenter);
-        CopyCaption[i] = new QLabel(this);
-        CopyCaption[i]->setObjectName(QStringLiteral("CopyCaption%1").arg(i + 1));
-        CopyCaption[i]->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        spriteLabels_[i] = new QLabel(this);
+        spriteLabels_[i]->setObjectName(QStringLiteral("CopySprite%1").arg(i + 1));
+        spriteLabels_[i]->setFixedSize(kCopyBox);
+        spriteLabels_[i]->setAlignment(Qt::AlignCenter);
+        captionLabels_[i] = new QLabel(this);
+        captionLabels_[i]->setObjectName(QStringLiteral("CopyCaption%1").arg(i + 1));
+        captionLabels_[i]->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     }
     // Copies 1 to 4 side by side, copy 5 below copy 1, each with its pose
     // and packed size under it; "Ok" at the bottom right, below them all,
     // with "Open Folder" beside it.
     for (int column = 0; column < 4; ++column) {
-        grid->addWidget(CopySprite[column], 0, column);
-        grid->addWidget(CopyCaption[column], 1, column);
+        grid->addWidget(spriteLabels_[column], 0, column);
+        grid->addWidget(captionLabels_[column], 1, column);
     }
-    grid->addWidget(CopySprite[4], 2, 0);
-    grid->addWidget(CopyCaption[4], 3, 0);
+    grid->addWidget(spriteLabels_[4], 2, 0);
+    grid->addWidget(captionLabels_[4], 3, 0);
 
-    SourcePath = new QLabel(this);
-    SourcePath->setObjectName(QStringLiteral("SourcePath"));
-    SourcePath->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    SourcePath->setWordWrap(true);
-    grid->addWidget(SourcePath, 4, 0, 1, 4);
-    BuildStatus = new QLabel(this);
-    BuildStatus->setObjectName(QStringLiteral("BuildStatus"));
-    BuildStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    BuildStatus->setWordWrap(true);
-    BuildStatus->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    grid->addWidget(BuildStatus, 5, 0, 1, 4);
+    sourcePathLabel_ = new QLabel(this);
+    sourcePathLabel_->setObjectName(QStringLiteral("SourcePath"));
+    sourcePathLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    sourcePathLabel_->setWordWrap(true);
+    grid->addWidget(sourcePathLabel_, 4, 0, 1, 4);
+    buildStatusLabel_ = new QLabel(this);
+    buildStatusLabel_->setObjectName(QStringLiteral("BuildStatus"));
+    buildStatusLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    buildStatusLabel_->setWordWrap(true);
+    buildStatusLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    grid->addWidget(buildStatusLabel_, 5, 0, 1, 4);
     grid->setRowStretch(5, 1);
     // The bottom row: "Export..." with its scale at the left, "Open Folder"
     // beside "Ok" at the right.
     auto* buttons = new QHBoxLayout;
-    ExportBut = new QPushButton(QStringLiteral("Export..."), this);
-    ExportBut->setObjectName(QStringLiteral("ExportBut"));
-    ExportBut->setToolTip(QStringLiteral("Save the poses as one sheet, the battle sketch or the calculator screen"));
-    buttons->addWidget(ExportBut);
-    ExportScale = new QSpinBox(this);
-    ExportScale->setObjectName(QStringLiteral("ExportScale"));
-    ExportScale->setRange(exporting::kMinScale, exporting::kMaxScale);
-    ExportScale->setValue(exporting::kDefaultScale);
-    ExportScale->setPrefix(QStringLiteral("Scale "));
-    ExportScale->setSuffix(QStringLiteral("\u00d7"));
-    ExportScale->setToolTip(QStringLiteral("Screen pixels a pixel, for the battle animation and the calculator screen"));
-    buttons->addWidget(ExportScale);
-    SendBut = new QPushButton(QStringLiteral("Send to Calculator"), this);
-    SendBut->setObjectName(QStringLiteral("SendBut"));
-    SendBut->setToolTip(calclink::available()
+    exportButton_ = new QPushButton(QStringLiteral("Export..."), this);
+    exportButton_->setObjectName(QStringLiteral("ExportBut"));
+    exportButton_->setToolTip(QStringLiteral("Save the poses as one sheet, the battle sketch or the calculator screen"));
+    buttons->addWidget(exportButton_);
+    exportScaleBox_ = new QSpinBox(this);
+    exportScaleBox_->setObjectName(QStringLiteral("ExportScale"));
+    exportScaleBox_->setRange(exporting::kMinScale, exporting::kMaxScale);
+    exportScaleBox_->setValue(exporting::kDefaultScale);
+    exportScaleBox_->setPrefix(QStringLiteral("Scale "));
+    exportScaleBox_->setSuffix(QStringLiteral("\u00d7"));
+    exportScaleBox_->setToolTip(QStringLiteral("Screen pixels a pixel, for the battle animation and the calculator screen"));
+    buttons->addWidget(exportScaleBox_);
+    sendButton_ = new QPushButton(QStringLiteral("Send to Calculator"), this);
+    sendButton_->setObjectName(QStringLiteral("SendBut"));
+    sendButton_->setToolTip(calclink::available()
                             ? QStringLiteral("Send the built program to a calculator connected by its USB cable or a SilverLink")
                             : QString::fromStdString(calclink::unavailableReason()));
-    SendBut->setEnabled(false);
-    buttons->addWidget(SendBut);
+    sendButton_->setEnabled(false);
+    buttons->addWidget(sendButton_);
     buttons->addStretch(1);
-    OpenFolderBut = new QPushButton(QStringLiteral("Open Folder"), this);
-    OpenFolderBut->setObjectName(QStringLiteral("OpenFolderBut"));
-    buttons->addWidget(OpenFolderBut);
-    OkBut = new QPushButton(QStringLiteral("Ok"), this);
-    OkBut->setObjectName(QStringLiteral("OkBut"));
-    buttons->addWidget(OkBut);
+    openFolderButton_ = new QPushButton(QStringLiteral("Open Folder"), this);
+    openFolderButton_->setObjectName(QStringLiteral("OpenFolderBut"));
+    buttons->addWidget(openFolderButton_);
+    okButton_ = new QPushButton(QStringLiteral("Ok"), this);
+    okButton_->setObjectName(QStringLiteral("OkBut"));
+    buttons->addWidget(okButton_);
     grid->addLayout(buttons, 6, 0, 1, 4, Qt::AlignBottom);
 
     buildTimer_ = new QTimer(this);
     buildTimer_->setInterval(kBuildPollMs);
     connect(buildTimer_, &QTimer::timeout, this, &SpritesWindow::checkBuild);
-    connect(OkBut, &QPushButton::clicked, this, &SpritesWindow::finishEnemy);
-    connect(OpenFolderBut, &QPushButton::clicked, this, &SpritesWindow::openFolder);
-    connect(ExportBut, &QPushButton::clicked, this, &SpritesWindow::exportWritten);
-    connect(SendBut, &QPushButton::clicked, this, &SpritesWindow::sendProgram);
+    connect(okButton_, &QPushButton::clicked, this, &SpritesWindow::finishEnemy);
+    connect(openFolderButton_, &QPushButton::clicked, this, &SpritesWindow::openFolder);
+    connect(exportButton_, &QPushButton::clicked, this, &SpritesWindow::exportWritten);
+    connect(sendButton_, &QPushButton::clicked, this, &SpritesWindow::sendProgram);
 
     resize(sizeHint().expandedTo(QSize(369, 207)));
     remembered::restoreGeometry(this);
@@ -123,18 +123,18 @@ void SpritesWindow::showWritten(const palvorn::Enemy& enemy, const palvorn::Crea
     const auto pictures = render::renderPoses(enemy.sprites, kCopyBox);
     for (int i = 0; i < palvorn::kPoses; ++i) {
         const auto index = static_cast<std::size_t>(i);
-        CopySprite[i]->setPixmap(pictures[index].isNull() ? QPixmap() : QPixmap::fromImage(pictures[index]));
-        CopyCaption[i]->setText(QStringLiteral("%1 (%2)")
+        spriteLabels_[i]->setPixmap(pictures[index].isNull() ? QPixmap() : QPixmap::fromImage(pictures[index]));
+        captionLabels_[i]->setText(QStringLiteral("%1 (%2)")
                                     .arg(QString::fromLatin1(palvorn::poseWord(i).data()),
                                          QString::fromStdString(palvorn::byteCount(enemy.sprites[index].packedSize()))));
     }
     const QFileInfo source(QString::fromStdU16String(outcome.source.u16string()));
     writtenFolder_ = source.absolutePath();
-    SourcePath->setText(QStringLiteral("Wrote %1").arg(QDir::toNativeSeparators(source.filePath())));
-    OpenFolderBut->setToolTip(QDir::toNativeSeparators(writtenFolder_));
+    sourcePathLabel_->setText(QStringLiteral("Wrote %1").arg(QDir::toNativeSeparators(source.filePath())));
+    openFolderButton_->setToolTip(QDir::toNativeSeparators(writtenFolder_));
     showBuildLines({});
     programFile_.clear();
-    updateSendBut();
+    updateSendButton();
 }
 
 QString SpritesWindow::newStatusFile()
@@ -151,7 +151,7 @@ void SpritesWindow::watchBuild(const QString& folder, const QString& name, const
     started_ = started;
     showBuildLines(QStringLiteral("Building %1.8XP\u2026").arg(name));
     programFile_.clear();  // held until this build is judged
-    updateSendBut();
+    updateSendButton();
     buildTimer_->start();
 }
 
@@ -163,7 +163,7 @@ void SpritesWindow::showNotStarted(const QString& reason)
 
 QString SpritesWindow::buildStatus() const
 {
-    return BuildStatus->text();
+    return buildStatusLabel_->text();
 }
 
 void SpritesWindow::checkBuild()
@@ -184,27 +184,27 @@ void SpritesWindow::checkBuild()
     showBuildLines(report.text);
     if (report.built)
         programFile_ = QDir(folder_).filePath(name_ + QStringLiteral(".8XP"));
-    updateSendBut();
+    updateSendButton();
 }
 
 void SpritesWindow::showNotWritten(const QString& reason)
 {
     buildTimer_->stop();  // an earlier build's outcome no longer belongs here
-    SourcePath->setText(QStringLiteral("Nothing was written."));
+    sourcePathLabel_->setText(QStringLiteral("Nothing was written."));
     showBuildLines(reason);
     programFile_.clear();
-    updateSendBut();
+    updateSendButton();
 }
 
 void SpritesWindow::showBuildLines(const QString& lines)
 {
     buildReport_ = lines;
-    BuildStatus->setText(lines);
+    buildStatusLabel_->setText(lines);
 }
 
-void SpritesWindow::updateSendBut()
+void SpritesWindow::updateSendButton()
 {
-    SendBut->setEnabled(calclink::available() && !programFile_.isEmpty() && !sending_);
+    sendButton_->setEnabled(calclink::available() && !programFile_.isEmpty() && !sending_);
 }
 
 void SpritesWindow::sendProgram()
@@ -213,15 +213,15 @@ void SpritesWindow::sendProgram()
         return;
     sending_ = new SendProgress(programFile_, this);
     connect(sending_, &SendProgress::sent, this, &SpritesWindow::showSent);
-    updateSendBut();
+    updateSendButton();
 }
 
 void SpritesWindow::showSent(bool, const QString& message)
 {
     sending_->deleteLater();
     sending_ = nullptr;
-    BuildStatus->setText(buildReport_ + QLatin1Char('\n') + message);
-    updateSendBut();
+    buildStatusLabel_->setText(buildReport_ + QLatin1Char('\n') + message);
+    updateSendButton();
 }
 
 void SpritesWindow::openFolder()
@@ -249,7 +249,7 @@ void SpritesWindow::exportWritten()
     // The filter's extension when the name has none, so the file opens as what it is.
     if (QFileInfo(path).suffix().isEmpty())
         path += QLatin1Char('.') + exporting::suffix(kind);
-    const QString message = exporting::writeExport(kind, written_, ExportScale->value(), path);
+    const QString message = exporting::writeExport(kind, written_, exportScaleBox_->value(), path);
     if (!message.isEmpty())
         platform::warn(this, QStringLiteral("Export"), message);
 }

@@ -68,18 +68,18 @@ private slots:
     // The build's status lines, which a send's outcome joins below.
     void showBuildLines(const QString& lines);
     // Send to Calculator can be pressed: a NAME.8XP is built, no transfer runs.
-    void updateSendBut();
+    void updateSendButton();
 
 private:
-    std::array<QLabel*, palvorn::kPoses> CopySprite{};
-    std::array<QLabel*, palvorn::kPoses> CopyCaption{};
-    QLabel* SourcePath = nullptr;
-    QLabel* BuildStatus = nullptr;
-    QPushButton* OkBut = nullptr;
-    QPushButton* OpenFolderBut = nullptr;
-    QPushButton* ExportBut = nullptr;
-    QSpinBox* ExportScale = nullptr;  // the battle's and the screen's enlargement
-    QPushButton* SendBut = nullptr;
+    std::array<QLabel*, palvorn::kPoses> spriteLabels_{};
+    std::array<QLabel*, palvorn::kPoses> captionLabels_{};
+    QLabel* sourcePathLabel_ = nullptr;
+    QLabel* buildStatusLabel_ = nullptr;
+    QPushButton* okButton_ = nullptr;
+    QPushButton* openFolderButton_ = nullptr;
+    QPushButton* exportButton_ = nullptr;
+    QSpinBox* exportScaleBox_ = nullptr;  // the battle's and the screen's enlargement
+    QPushButton* sendButton_ = nullptr;
     QString programFile_;             // the NAME.8XP the last build made; empty while none
     QString buildReport_;             // the build's status lines, above a send's outcome
     QPointer<SendProgress> sending_;  // the transfer under way

@@ -57,11 +57,11 @@ WizardWindow::WizardWindow(QWidget* parent) : QWidget(parent)
     });
     connect(&model_, &EnemyModel::documentReplaced, this, &WizardWindow::showDocument);
     // The sprite note said "Reading NAME…"; nothing changed, so the editor says it again.
-    connect(intake_, &PictureIntake::endedUnchanged, this, [this] { Editor->showPose(pose_); });
+    connect(intake_, &PictureIntake::endedUnchanged, this, [this] { poseEditor_->showPose(pose_); });
     connect(&model_, &EnemyModel::settingsChanged, this, &WizardWindow::showTitle);
     connect(&model_, &EnemyModel::cleanChanged, this, &WizardWindow::showTitle);
     showTitle();
-    NextBut->setFocus();
+    nextButton_->setFocus();
     showStep(0);
 }
 
@@ -69,25 +69,25 @@ void WizardWindow::setUpControls()
 {
     using widgets::button;
     // Created in tab order, so the focus chain needs no reordering.
-    NextBut = button(this, "NextBut", QStringLiteral("Next >"));
-    FinishBut = button(this, "FinishBut", QStringLiteral("Finish"));
-    instruct = widgets::label(this, "instruct", QStringLiteral("Label1"));
-    instruct->setAlignment(Qt::AlignCenter);
-    BackBut = button(this, "BackBut", QStringLiteral("< Back"));
-    Browse = button(this, "Browse", QStringLiteral("Browse..."));
-    Editor = new PoseEditor(model_, this);
-    ClipboardBut = button(this, "ClipboardBut", QString(), widgets::kButtonHeight);
-    ClipboardBut->setIcon(QIcon(QStringLiteral(":/windows/clipboard.png")));
-    ClipboardBut->setIconSize(QSize(16, 16));
-    NewBut = button(this, "NewBut", QStringLiteral("New"));
-    OpenBut = button(this, "OpenBut", QStringLiteral("Open..."));
-    UndoBut = button(this, "UndoBut", QStringLiteral("Undo"), widgets::kSmallButtonWidth);
-    RedoBut = button(this, "RedoBut", QStringLiteral("Redo"), widgets::kSmallButtonWidth);
-    StepLbl = widgets::label(this, "StepLbl", QString());
-    QFont bold = StepLbl->font();
+    nextButton_ = button(this, "NextBut", QStringLiteral("Next >"));
+    finishButton_ = button(this, "FinishBut", QStringLiteral("Finish"));
+    instructionLabel_ = widgets::label(this, "instruct", QStringLiteral("Label1"));
+    instructionLabel_->setAlignment(Qt::AlignCenter);
+    backButton_ = button(this, "BackBut", QStringLiteral("< Back"));
+    browseButton_ = button(this, "Browse", QStringLiteral("Browse..."));
+    poseEditor_ = new PoseEditor(model_, this);
+    clipboardButton_ = button(this, "ClipboardBut", QString(), widgets::kButtonHeight);
+    clipboardButton_->setIcon(QIcon(QStringLiteral(":/windows/clipboard.png")));
+    clipboardButton_->setIconSize(QSize(16, 16));
+    newButton_ = button(this, "NewBut", QStringLiteral("New"));
+    openButton_ = button(this, "OpenBut", QStringLiteral("Open..."));
+    undoButton_ = button(this, "UndoBut", QStringLiteral("Undo"), widgets::kSmallButtonWidth);
+    redoButton_ = button(this, "RedoBut", QStringLiteral("Redo"), widgets::kSmallButtonWidth);
+    stepLabel_ = widgets::label(this, "StepLbl", QString());
+    QFont bold = stepLabel_->font();
     bold.setBold(true);
-    StepLbl->setFont(bold);
-    Strip = new StepStrip(this);
+    stepLabel_->setFont(bold);
+    stepStrip_ = new StepStrip(this);
 }
 
 void WizardWindow::setUpLayout()
@@ -102,29 +102,29 @@ void WizardWindow::setUpLayout()
     // "Finish" stands in the place of "Next >".
     auto* nextOrFinish = new QGridLayout;
     nextOrFinish->setContentsMargins(0, 0, 0, 0);
-    nextOrFinish->addWidget(NextBut, 0, 0);
-    nextOrFinish->addWidget(FinishBut, 0, 0);
+    nextOrFinish->addWidget(nextButton_, 0, 0);
+    nextOrFinish->addWidget(finishButton_, 0, 0);
     // A hidden "< Back" keeps its room, so that no button moves between steps.
-    QSizePolicy keepRoom = BackBut->sizePolicy();
+    QSizePolicy keepRoom = backButton_->sizePolicy();
     keepRoom.setRetainSizeWhenHidden(true);
-    BackBut->setSizePolicy(keepRoom);
+    backButton_->setSizePolicy(keepRoom);
     auto* buttons = new QHBoxLayout;
-    for (QWidget* button : {NewBut, OpenBut, UndoBut, RedoBut})
+    for (QWidget* button : {newButton_, openButton_, undoButton_, redoButton_})
         buttons->addWidget(button);
     buttons->addStretch(1);
-    buttons->addWidget(BackBut);
+    buttons->addWidget(backButton_);
     buttons->addLayout(nextOrFinish);
     buttons->addStretch(1);
-    buttons->addWidget(ClipboardBut);
-    buttons->addWidget(Browse);
+    buttons->addWidget(clipboardButton_);
+    buttons->addWidget(browseButton_);
 
     auto* window = new QVBoxLayout(this);
     window->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
     window->setSpacing(kSpacing);
-    window->addWidget(StepLbl);
-    window->addWidget(Strip);
-    window->addLayout(Editor->layout(), 1);
-    window->addWidget(instruct);
+    window->addWidget(stepLabel_);
+    window->addWidget(stepStrip_);
+    window->addLayout(poseEditor_->layout(), 1);
+    window->addWidget(instructionLabel_);
     window->addLayout(separator);
     window->addLayout(buttons);
 
@@ -156,20 +156,20 @@ void WizardWindow::setUpActions()
                           [this] { showStep(pose_ - 1); }, this);
     addAction(model_.undoAction());
     addAction(model_.redoAction());
-    widgets::showAction(UndoBut, model_.undoAction());
-    widgets::showAction(RedoBut, model_.redoAction());
+    widgets::showAction(undoButton_, model_.undoAction());
+    widgets::showAction(redoButton_, model_.redoAction());
 
-    OpenBut->setToolTip(QStringLiteral("Open an enemy source file (%1)").arg(widgets::keyNames(open)));
-    ClipboardBut->setToolTip(
+    openButton_->setToolTip(QStringLiteral("Open an enemy source file (%1)").arg(widgets::keyNames(open)));
+    clipboardButton_->setToolTip(
         QStringLiteral("Take the sprite from the clipboard (%1)").arg(widgets::keyNames(paste).section(u',', 0, 0)));
-    connect(OpenBut, &QPushButton::clicked, open, &QAction::trigger);
-    connect(ClipboardBut, &QPushButton::clicked, paste, &QAction::trigger);
-    connect(NextBut, &QPushButton::clicked, nextAction_, &QAction::trigger);
-    connect(BackBut, &QPushButton::clicked, backAction_, &QAction::trigger);
-    connect(FinishBut, &QPushButton::clicked, this, &WizardWindow::finish);
-    connect(Strip, &StepStrip::poseClicked, this, &WizardWindow::showStep);
-    connect(NewBut, &QPushButton::clicked, this, &WizardWindow::startNew);
-    connect(Browse, &QPushButton::clicked, intake_, &PictureIntake::browse);
+    connect(openButton_, &QPushButton::clicked, open, &QAction::trigger);
+    connect(clipboardButton_, &QPushButton::clicked, paste, &QAction::trigger);
+    connect(nextButton_, &QPushButton::clicked, nextAction_, &QAction::trigger);
+    connect(backButton_, &QPushButton::clicked, backAction_, &QAction::trigger);
+    connect(finishButton_, &QPushButton::clicked, this, &WizardWindow::finish);
+    connect(stepStrip_, &StepStrip::poseClicked, this, &WizardWindow::showStep);
+    connect(newButton_, &QPushButton::clicked, this, &WizardWindow::startNew);
+    connect(browseButton_, &QPushButton::clicked, intake_, &PictureIntake::browse);
 }
 
 void WizardWindow::showTitle()
@@ -183,12 +183,12 @@ void WizardWindow::showStep(int pose)
 {
     model_.commitLive();
     pose_ = std::clamp(pose, 0, kSteps - 1);
-    StepLbl->setText(QStringLiteral("Step %1 of %2: %3").arg(pose_ + 1).arg(kSteps).arg(poseName(pose_)));
+    stepLabel_->setText(QStringLiteral("Step %1 of %2: %3").arg(pose_ + 1).arg(kSteps).arg(poseName(pose_)));
     // "bitmap" is the tool's own wording from when it read bitmaps only;
     // users and their notes know the line, so it stays.
-    instruct->setText(QStringLiteral("Select the bitmap for the ") + poseName(pose_) + QStringLiteral(" sprite."));
-    Editor->showPose(pose_);
-    Strip->showPoses(model_.enemy().sprites, pose_);
+    instructionLabel_->setText(QStringLiteral("Select the bitmap for the ") + poseName(pose_) + QStringLiteral(" sprite."));
+    poseEditor_->showPose(pose_);
+    stepStrip_->showPoses(model_.enemy().sprites, pose_);
     updateButtons();
 }
 
@@ -207,16 +207,16 @@ void WizardWindow::updateButtons()
     const QString why = held ? QStringLiteral("Held: the %1 sprite packs into %2 bytes; the limit is %3. Take a smaller "
                                               "picture to go on.").arg(poseName(pose_)).arg(size).arg(palvorn::kSizeLimit)
                              : QString();
-    BackBut->setVisible(pose_ > 0);
-    NextBut->setVisible(pose_ < kSteps - 1);
-    FinishBut->setVisible(pose_ == kSteps - 1);
+    backButton_->setVisible(pose_ > 0);
+    nextButton_->setVisible(pose_ < kSteps - 1);
+    finishButton_->setVisible(pose_ == kSteps - 1);
     nextAction_->setEnabled(!held && pose_ < kSteps - 1);
     backAction_->setEnabled(!held && pose_ > 0);
-    for (QPushButton* button : {BackBut, NextBut, FinishBut})
+    for (QPushButton* button : {backButton_, nextButton_, finishButton_})
         button->setEnabled(!held);
-    FinishBut->setToolTip(why);
-    NextBut->setToolTip(held ? why : QStringLiteral("Next step (%1)").arg(widgets::keyNames(nextAction_)));
-    BackBut->setToolTip(held ? why : QStringLiteral("Step before (%1)").arg(widgets::keyNames(backAction_)));
+    finishButton_->setToolTip(why);
+    nextButton_->setToolTip(held ? why : QStringLiteral("Next step (%1)").arg(widgets::keyNames(nextAction_)));
+    backButton_->setToolTip(held ? why : QStringLiteral("Step before (%1)").arg(widgets::keyNames(backAction_)));
 }
 
 void WizardWindow::takeIn(const palvorn::Sprite& sprite, const palvorn::Sprite& marked, const QString& what)

@@ -77,17 +77,17 @@ private:
     QAction* nextAction_ = nullptr;
     QAction* backAction_ = nullptr;
 
-    QPushButton* NextBut = nullptr;
-    QPushButton* FinishBut = nullptr;
-    QLabel* instruct = nullptr;
-    QPushButton* BackBut = nullptr;
-    QPushButton* Browse = nullptr;
-    QPushButton* ClipboardBut = nullptr;
-    QPushButton* NewBut = nullptr;
-    QPushButton* OpenBut = nullptr;
-    QPushButton* UndoBut = nullptr;
-    QPushButton* RedoBut = nullptr;
-    QLabel* StepLbl = nullptr;
-    StepStrip* Strip = nullptr;  // objectName "StepStrip"
-    PoseEditor* Editor = nullptr;
+    QPushButton* nextButton_ = nullptr;
+    QPushButton* finishButton_ = nullptr;
+    QLabel* instructionLabel_ = nullptr;
+    QPushButton* backButton_ = nullptr;
+    QPushButton* browseButton_ = nullptr;
+    QPushButton* clipboardButton_ = nullptr;
+    QPushButton* newButton_ = nullptr;
+    QPushButton* openButton_ = nullptr;
+    QPushButton* undoButton_ = nullptr;
+    QPushButton* redoButton_ = nullptr;
+    QLabel* stepLabel_ = nullptr;
+    StepStrip* stepStrip_ = nullptr;  // objectName "StepStrip"
+    PoseEditor* poseEditor_ = nullptr;
 };
