@@ -4,6 +4,7 @@
 #   - core.js + core.wasm: the core and its binding (web/module), compiled
 #     with Debian's emscripten;
 #   - pasmo.js + pasmo.wasm: Debian's pasmo, built from its source package;
+#   - loadCore.mjs: the core started from its fetched bytes;
 #   - buildChain.mjs: NAME.asm to NAME.8XP with the two;
 #   - the page's own files, web/site/*.
 # Debian's emscripten keeps its frozen cache: nothing here builds its ports.
@@ -29,7 +30,7 @@ rm -rf "$site.tmp"
 mkdir -p "$site.tmp"
 if compgen -G "$root/web/site/*" >/dev/null; then cp -R "$root/web/site/." "$site.tmp/"; fi
 cp "$out/module/core.js" "$out/module/core.wasm" "$out/module/pasmo.js" "$out/module/pasmo.wasm" \
-  "$root/web/module/buildChain.mjs" "$site.tmp/"
+  "$root/web/module/buildChain.mjs" "$root/web/module/loadCore.mjs" "$site.tmp/"
 # node reads the .js modules as ES modules too (browsers ignore this file).
 printf '{ "type": "module" }\n' > "$site.tmp/package.json"
 rm -rf "$site"

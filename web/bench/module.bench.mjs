@@ -102,7 +102,7 @@ const core = await loadCore();
 // Weight.
 {
   const files = readdirSync(site).filter((f) => statSync(path.join(site, f)).isFile());
-  const module = new Set(['core.js', 'core.wasm', 'pasmo.js', 'pasmo.wasm', 'buildChain.mjs']);
+  const module = new Set(['core.js', 'core.wasm', 'pasmo.js', 'pasmo.wasm', 'loadCore.mjs', 'buildChain.mjs']);
   let all = 0;
   let mine = 0;
   for (const f of files) {

@@ -1,5 +1,6 @@
 // The core as the page sees it: core.js, an ES module (MODULARIZE) whose
-// default export makes the module: `const core = await createCore();`.
+// default export makes the module; loadCore.mjs starts it from its fetched
+// bytes: `import { loadCore } from './loadCore.mjs'; const core = await loadCore();`.
 // Values come back as plain objects; pixels as Uint8Array copies (the page
 // may keep them). Poses are 0..4 in file order (normal, high attack, low
 // attack, special attack, hurt); an index outside that throws.
@@ -61,7 +62,7 @@
 //   core.poseWords() -> ["normal", ...]; core.nameCharAllowed(ch) -> bool
 //   core.describe(Uint8Array asm) -> {text}: the command line's "show", or {error}
 // Loading in node (no fetch of core.wasm there):
-//   createCore({wasmBinary: fs.readFileSync('core.wasm')})
+//   loadCore({wasmBinary: fs.readFileSync('core.wasm')})
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>

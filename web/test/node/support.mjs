@@ -14,13 +14,13 @@ export const site = process.env.PALVORN_WEB_SITE ?? path.join(root, 'build-web/s
 export const nativeBin = process.env.PALVORN_NATIVE_BIN ?? path.join(root, 'build/bin');
 export const cli = path.join(nativeBin, 'palvorn-enemy-creator');
 
-const { default: createCore } = await import(path.join(site, 'core.js'));
+const { loadCore: startCore } = await import(path.join(site, 'loadCore.mjs'));
 const { buildProgram } = await import(path.join(site, 'buildChain.mjs'));
 const pasmoWasm = readFileSync(path.join(site, 'pasmo.wasm'));
 
 // A fresh module instance, as a page load makes one.
 export async function loadCore() {
-  return createCore({ wasmBinary: readFileSync(path.join(site, 'core.wasm')) });
+  return startCore({ wasmBinary: readFileSync(path.join(site, 'core.wasm')) });
 }
 
 export function makeProgram(core, asm, name) {
