@@ -10,6 +10,9 @@ const $ = (id) => document.getElementById(id);
 // The TI-84 Plus, the TI-84 Plus family (Silver Edition, CE, ...) and the SilverLink cable.
 const kUsbFilters = [0xe003, 0xe008, 0xe001].map((productId) => ({ vendorId: 0x0451, productId }));
 
+// How long a send goes before its progress dialog shows.
+const kDialogAfterMs = 200;
+
 const hasWebUsb = () => 'usb' in navigator && typeof navigator.usb?.requestDevice === 'function';
 
 export class SendControl {
@@ -99,7 +102,8 @@ export class SendControl {
       label.textContent = tr('Cancelling…');
       cancelled();
     };
-    this.dialog.showModal();
+    // A send over within a blink shows no dialog that only flickers.
+    const showing = setTimeout(() => this.dialog.showModal(), kDialogAfterMs);
     try {
       return await send.sendToDevice(device, program.bytes, program.fileName, {
         cancelled: cancelling,
@@ -112,7 +116,9 @@ export class SendControl {
       });
     } finally {
       this.cancel = null;
-      this.dialog.close();
+      clearTimeout(showing);
+      if (this.dialog.open)
+        this.dialog.close();
     }
   }
 }
