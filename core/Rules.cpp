@@ -107,4 +107,35 @@ int itemFromText(std::string_view text)
     return -1;
 }
 
+namespace {
+
+std::string pastEdge(int pixels, const char* edge)
+{
+    return (pixels == 1 ? std::string("1 pixel") : std::to_string(pixels) + " pixels") + " past the " + edge + " edge";
+}
+
+}  // namespace
+
+std::string screenNoteText(const Sprite& shown, const Sprite& normal)
+{
+    if (shown.isEmpty())
+        return {};
+    const Placement at = placementFor(shown, normal);
+    std::string parts;
+    const auto add = [&](const std::string& part) { parts += (parts.empty() ? "" : ", ") + part; };
+    if (shown.width() > kScreenWidth)
+        add("wider than the " + std::to_string(kScreenWidth) + "-pixel screen");
+    else if (at.robotX < 0)
+        add(pastEdge(-at.robotX, "left"));
+    else if (at.robotX + shown.width() > kScreenWidth)
+        add(pastEdge(at.robotX + shown.width() - kScreenWidth, "right"));
+    if (shown.height() > kScreenHeight)
+        add("taller than the " + std::to_string(kScreenHeight) + "-pixel screen");
+    else if (at.robotY < 0)
+        add(pastEdge(-at.robotY, "top"));
+    else if (at.robotY + shown.height() > kScreenHeight)
+        add(pastEdge(at.robotY + shown.height() - kScreenHeight, "bottom"));
+    return parts.empty() ? std::string() : "Cut off: " + parts + ".";
+}
+
 }  // namespace palvorn

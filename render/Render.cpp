@@ -1,6 +1,5 @@
 #include "Render.h"
 
-#include <QStringList>
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -92,12 +91,6 @@ void widenScreen(const Screen& screen, int zoom, QImage& image)
         for (int k = 1; k < zoom; ++k)
             std::memcpy(image.scanLine(y * zoom + k), line, lineBytes);
     }
-}
-
-QString pastEdge(int pixels, const char* edge)
-{
-    return pixels == 1 ? QString::fromLatin1(kPastEdgeOne).arg(QLatin1String(edge))
-                       : QString::fromLatin1(kPastEdgeMany).arg(pixels).arg(QLatin1String(edge));
 }
 
 }  // namespace
@@ -310,27 +303,7 @@ QImage renderFrame(const Sprite& frame, int zoom)
 
 QString screenNote(const Sprite& shown, const Sprite& normal)
 {
-    using palvorn::kScreenHeight;
-    using palvorn::kScreenWidth;
-    if (shown.isEmpty())
-        return {};
-    const palvorn::Placement at = palvorn::placementFor(shown, normal);
-    QStringList parts;
-    if (shown.width() > kScreenWidth)
-        parts << QString::fromLatin1(kWider).arg(kScreenWidth);
-    else if (at.robotX < 0)
-        parts << pastEdge(-at.robotX, "left");
-    else if (at.robotX + shown.width() > kScreenWidth)
-        parts << pastEdge(at.robotX + shown.width() - kScreenWidth, "right");
-    if (shown.height() > kScreenHeight)
-        parts << QString::fromLatin1(kTaller).arg(kScreenHeight);
-    else if (at.robotY < 0)
-        parts << pastEdge(-at.robotY, "top");
-    else if (at.robotY + shown.height() > kScreenHeight)
-        parts << pastEdge(at.robotY + shown.height() - kScreenHeight, "bottom");
-    if (parts.isEmpty())
-        return {};
-    return QString::fromLatin1(kCutOff).arg(parts.join(QLatin1String(", ")));
+    return QString::fromStdString(palvorn::screenNoteText(shown, normal));
 }
 
 std::array<QImage, palvorn::kPoses> renderPoses(const std::array<Sprite, palvorn::kPoses>& sprites, QSize box)

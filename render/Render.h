@@ -31,11 +31,6 @@ inline constexpr QRgb kRobotToColour = qRgb(160, 170, 126);
 
 // The texts the widgets show.
 inline constexpr char kScaleText[] = "shown at %1:%2";
-inline constexpr char kCutOff[] = "Cut off: %1.";
-inline constexpr char kWider[] = "wider than the %1-pixel screen";
-inline constexpr char kTaller[] = "taller than the %1-pixel screen";
-inline constexpr char kPastEdgeOne[] = "1 pixel past the %1 edge";
-inline constexpr char kPastEdgeMany[] = "%1 pixels past the %2 edge";
 
 // Zooms the screen preview takes; the widget starts at kDefaultZoom.
 inline constexpr int kMinZoom = 1;
@@ -108,9 +103,7 @@ QImage renderScreen(const palvorn::Sprite& shown, const palvorn::Sprite& normal,
 // pixels in kScreenInk.
 QImage renderFrame(const palvorn::Sprite& screen, int zoom);
 
-// What renderScreen cut off of the shown sprite, e.g. "Cut off: wider than
-// the 96-pixel screen." or "Cut off: 4 pixels past the bottom edge."; empty
-// when the sprite fits (or there is none).
+// What renderScreen cut off of the shown sprite: palvorn::screenNoteText.
 QString screenNote(const palvorn::Sprite& shown, const palvorn::Sprite& normal);
 
 // The five poses for the Sprites window, all at one scale: the one at which

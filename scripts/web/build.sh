@@ -34,6 +34,8 @@ cp "$out/module/core.js" "$out/module/core.wasm" "$out/module/pasmo.js" "$out/mo
   "$out/module/link.js" "$out/module/link.wasm" "$root/web/module/buildChain.mjs" "$root/web/module/loadCore.mjs" "$site.tmp/"
 # node reads the .js modules as ES modules too (browsers ignore this file).
 printf '{ "type": "module" }\n' > "$site.tmp/package.json"
+# The service worker's cache is named by a hash of the site's files.
+node "$root/web/stamp-version.mjs" "$site.tmp" >/dev/null
 rm -rf "$site"
 mv "$site.tmp" "$site"
 # The simulated calculator the page's tests send to; never part of the site.

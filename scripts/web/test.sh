@@ -25,4 +25,4 @@ export PALVORN_CHROMIUM=/usr/bin/chromium
 tests=(web/test/node/*.test.mjs)
 if [ -d web/test/page ] && [ -n "$(ls -A web/test/page)" ]; then tests+=(web/test/page/); fi
 # The module loads without fetch in node (it is handed its WebAssembly).
-exec node --no-experimental-fetch --test --test-reporter=spec "${tests[@]}"
+exec node --no-experimental-fetch --test "${tests[@]}"

@@ -3,7 +3,9 @@
 // bytes: `import { loadCore } from './loadCore.mjs'; const core = await loadCore();`.
 // Values come back as plain objects; pixels as Uint8Array copies (the page
 // may keep them). Poses are 0..4 in file order (normal, high attack, low
-// attack, special attack, hurt); an index outside that throws.
+// attack, special attack, hurt). A call outside the interface (a pose
+// outside 0..4, a mode, threshold or scale out of range) throws an Error
+// saying so and changes nothing.
 //
 // const s = new core.Session();           one enemy being made; s.delete() frees it
 //
@@ -41,6 +43,7 @@
 //                 startNote ("No pure black: Threshold 50 %" while it holds),
 //                 robotX, robotY (where the calculator screen shows its top
 //                 left: the normal sprite's place, placementFor),
+//                 screenNote (what the screen cuts off: "Cut off: ...", or ""),
 //                 hasPicture, pictureWidth, pictureHeight, mode, modeName,
 //                 threshold, scale, fitScale (Fit's scale, or null)}
 //   s.finishCheck() -> null | {title, text, subject}
@@ -84,63 +87,12 @@
 #include "../../tools/BuildSteps.h"
 #include "../../tools/ProgramWriter.h"
 #include "Session.h"
+#include "Values.h"
 
 using emscripten::val;
+using namespace web::js;
 
 namespace {
-
-// A Uint8Array's bytes, copied into the module's memory in one go.
-std::string bytesFrom(const val& array)
-{
-    const std::size_t n = array["length"].as<std::size_t>();
-    std::string out(n, '\0');
-    val(emscripten::typed_memory_view(n, reinterpret_cast<unsigned char*>(out.data()))).call<void>("set", array);
-    return out;
-}
-
-// A copy the page may keep: a view would change as the module's memory grows.
-val bytesOut(const unsigned char* data, std::size_t n)
-{
-    return val::global("Uint8Array").new_(emscripten::typed_memory_view(n, data));
-}
-val bytesOut(const std::string& s)
-{
-    return bytesOut(reinterpret_cast<const unsigned char*>(s.data()), s.size());
-}
-
-val packed(const palvorn::Sprite& sprite)
-{
-    std::string rows;
-    rows.reserve(std::size_t(sprite.packedSize()));
-    for (int y = 0; y < sprite.height(); ++y)
-        rows.append(reinterpret_cast<const char*>(sprite.row(y)), std::size_t(sprite.bytesPerRow()));
-    return bytesOut(rows);
-}
-
-val spriteObject(const palvorn::Sprite& sprite)
-{
-    val o = val::object();
-    o.set("width", sprite.width());
-    o.set("height", sprite.height());
-    o.set("packed", packed(sprite));
-    return o;
-}
-
-val refusalObject(const std::optional<palvorn::Refusal>& refusal)
-{
-    if (!refusal)
-        return val::null();
-    static constexpr const char* kKinds[] = {"name", "hpOrder", "maxHP", "field", "sprite"};
-    val subject = val::object();
-    subject.set("kind", std::string(kKinds[static_cast<int>(refusal->subject.kind)]));
-    subject.set("field", std::string(palvorn::kValueFields[static_cast<std::size_t>(refusal->subject.field)].name));
-    subject.set("pose", refusal->subject.pose);
-    val o = val::object();
-    o.set("title", refusal->title);
-    o.set("text", refusal->text);
-    o.set("subject", subject);
-    return o;
-}
 
 web::PictureFormat formatOf(const std::string& format)
 {
@@ -163,98 +115,6 @@ std::string takePicture(web::Session& s, int pose, int width, int height, const 
                          fileName, formatOf(format));
 }
 
-val poseObject(const web::Session& s, int pose)
-{
-    const palvorn::PoseState state = palvorn::poseState(s.document(), pose);
-    val o = spriteObject(state.sprite);
-    const int bytes = state.sprite.packedSize();
-    const int dark = palvorn::markedClearCount(state.sprite, state.marked);
-    o.set("bytes", bytes);
-    o.set("bytesText", palvorn::byteCount(bytes));
-    o.set("overLimit", bytes > palvorn::kSizeLimit);
-    o.set("marked", packed(state.marked));
-    o.set("darkClear", dark);
-    o.set("note", palvorn::pictureNoteText(state.sprite, dark));
-    o.set("startNote", s.startNote(pose));
-    const palvorn::Placement place = palvorn::placementFor(state.sprite, s.document().enemy.sprites[0]);
-    o.set("robotX", place.robotX);
-    o.set("robotY", place.robotY);
-    const palvorn::GreyPicture* picture = state.source.picture.get();
-    o.set("hasPicture", picture != nullptr);
-    o.set("pictureWidth", picture ? picture->width() : 0);
-    o.set("pictureHeight", picture ? picture->height() : 0);
-    const palvorn::Conversion& c = state.source.conversion;
-    o.set("mode", static_cast<int>(c.mode));
-    o.set("modeName", std::string(palvorn::convertModeName(c.mode)));
-    o.set("threshold", c.threshold);
-    o.set("scale", c.scale);
-    const std::optional<int> fits = picture ? palvorn::fitScale(picture->width(), picture->height()) : std::nullopt;
-    o.set("fitScale", fits ? val(*fits) : val::null());
-    return o;
-}
-
-// A slider's key: its command-line option without the dashes.
-std::string sliderKey(const palvorn::ValueField& row)
-{
-    return std::string(row.option.substr(2));
-}
-
-// The settings window's notes on the settings as they stand, with its
-// words: the instruction line, the calculator program (warning: true when
-// Create would refuse the name), the Max HP the file keeps, the item left.
-val settingsNotes(const palvorn::EnemySettings& settings)
-{
-    val o = val::object();
-    const std::string& name = settings.name;
-    o.set("instruction", name == palvorn::EnemySettings{}.name
-                             ? std::string("This program willl create the files Robot.8XP.")
-                             : "This program will create the files " + name + ".8XP.");
-    const std::optional<std::string> program = palvorn::calculatorName(name);
-    const bool spaced = !name.empty() && (name.front() == ' ' || name.back() == ' ');
-    o.set("program", spaced    ? std::string("A name cannot start or end with a space")
-                     : program ? "Calculator program: " + *program
-                               : std::string("No calculator program name: start with a letter"));
-    o.set("programWarning", spaced || !program);
-    // The file keeps the increment, not Max HP: it reopens as Min HP plus
-    // nine increments, which may not be what was typed.
-    const int minHP = palvorn::fieldValue(settings.minHP);
-    const int maxHP = palvorn::fieldValue(settings.maxHP);
-    const int increment = palvorn::hpIncrement(maxHP, minHP);
-    const std::optional<int> kept = maxHP > minHP ? palvorn::maxHPFor(minHP, increment) : std::nullopt;
-    o.set("maxHP", kept && *kept != maxHP ? "Kept as " + std::to_string(*kept) + " (Min HP + 9 \u00d7 " +
-                                                std::to_string(increment) + ")"
-                                          : std::string());
-    std::string item;
-    constexpr const char* kBlanks = " \t\n\r\v\f";  // what the item box's text is trimmed of
-    if (settings.item < 0 && settings.itemText != palvorn::kNoItemChosen) {
-        const std::size_t first = settings.itemText.find_first_not_of(kBlanks);
-        const std::string text =
-            first == std::string::npos
-                ? std::string()
-                : settings.itemText.substr(first, settings.itemText.find_last_not_of(kBlanks) - first + 1);
-        item = text.empty() || text == palvorn::kNoItemText
-                   ? std::string("The enemy leaves no item.")
-                   : "The enemy leaves no item: \"" + text + "\" is not in the list.";
-    }
-    o.set("item", item);
-    return o;
-}
-
-val settingsObject(const palvorn::EnemySettings& settings)
-{
-    val o = val::object();
-    o.set("name", settings.name);
-    o.set("itemText", settings.itemText);
-    o.set("item", settings.item);
-    o.set("minHP", settings.minHP);
-    o.set("maxHP", settings.maxHP);
-    o.set("money", settings.money);
-    for (const palvorn::ValueField& row : palvorn::kValueFields)
-        if (row.slider)
-            o.set(sliderKey(row), settings.*row.slider);
-    return o;
-}
-
 // Slider keys are the command line's option words: "high-defense" ... "attacks".
 std::string setSettings(web::Session& s, const val& o)
 {
@@ -272,26 +132,6 @@ std::string setSettings(web::Session& s, const val& o)
         if (row.slider && o[sliderKey(row)].isNumber())
             settings.*row.slider = o[sliderKey(row)].as<int>();
     return s.setSettings(settings);
-}
-
-val state(const web::Session& s)
-{
-    val o = val::object();
-    val poses = val::array();
-    for (int pose = 0; pose < palvorn::kPoses; ++pose)
-        poses.call<void>("push", poseObject(s, pose));
-    o.set("poses", poses);
-    o.set("settings", settingsObject(s.settings()));
-    o.set("settingsNotes", settingsNotes(s.settings()));
-    const palvorn::Change* undo = s.history().nextUndo();
-    const palvorn::Change* redo = s.history().nextRedo();
-    o.set("canUndo", undo != nullptr);
-    o.set("canRedo", redo != nullptr);
-    o.set("undoName", undo ? val(undo->name()) : val::null());
-    o.set("redoName", redo ? val(redo->name()) : val::null());
-    o.set("unsaved", s.document().unsaved() || s.history().holdsUnsaved());
-    o.set("fileName", s.document().file.generic_string());
-    return o;
 }
 
 val create(web::Session& s)
@@ -362,59 +202,6 @@ val describe(const val& source)
     return o;
 }
 
-val limits()
-{
-    val o = val::object();
-    o.set("sizeLimit", palvorn::kSizeLimit);
-    o.set("maxPictureSide", palvorn::kMaxPictureSide);
-    o.set("nameLength", palvorn::kNameLength);
-    o.set("hpDigits", palvorn::kHPDigits);
-    o.set("moneyDigits", palvorn::kMoneyDigits);
-    o.set("minThreshold", palvorn::kMinThreshold);
-    o.set("maxThreshold", palvorn::kMaxThreshold);
-    o.set("defaultThreshold", palvorn::kDefaultThreshold);
-    o.set("minScale", palvorn::kMinScale);
-    o.set("maxScale", palvorn::kMaxScale);
-    val sliders = val::array();
-    for (const palvorn::ValueField& row : palvorn::kValueFields) {
-        if (!row.slider)
-            continue;
-        val slider = val::object();
-        slider.set("key", sliderKey(row));
-        slider.set("caption", std::string(row.caption));
-        slider.set("minimum", row.range.minimum);
-        slider.set("maximum", row.range.maximum);
-        sliders.call<void>("push", slider);
-    }
-    o.set("sliders", sliders);
-    return o;
-}
-
-template <std::size_t N>
-val words(const std::array<std::string_view, N>& list)
-{
-    val a = val::array();
-    for (std::string_view w : list)
-        a.call<void>("push", std::string(w));
-    return a;
-}
-
-val convertModes()
-{
-    std::array<std::string_view, palvorn::kConvertModes> names;
-    for (int i = 0; i < palvorn::kConvertModes; ++i)
-        names[std::size_t(i)] = palvorn::convertModeName(static_cast<palvorn::ConvertMode>(i));
-    return words(names);
-}
-
-val poseWords()
-{
-    std::array<std::string_view, palvorn::kPoses> names;
-    for (int i = 0; i < palvorn::kPoses; ++i)
-        names[std::size_t(i)] = palvorn::poseWord(i);
-    return words(names);
-}
-
 bool nameCharAllowed(const std::string& c)
 {
     return c.size() == 1 && palvorn::nameCharAllowed(c[0], web::kFileNamesEverywhere);
@@ -450,40 +237,72 @@ int battleFrames(const web::Session&)
 
 }  // namespace
 
+// A call the page got wrong (a pose outside 0..4, a mode or threshold out of
+// range) throws a JavaScript Error with the core's words, not a bare number.
+[[noreturn]] void throwError(const std::exception& e)
+{
+    val::global("Error").new_(std::string(e.what())).throw_();
+}
+
+template <auto F>
+struct Guarded;
+template <class R, class... A, R (web::Session::*F)(A...)>
+struct Guarded<F> {
+    static R call(web::Session& s, A... a)
+    {
+        try {
+            return (s.*F)(a...);
+        } catch (const std::exception& e) {
+            throwError(e);
+        }
+    }
+};
+template <class R, class S, class... A, R (*F)(S&, A...)>
+struct Guarded<F> {
+    static R call(S& s, A... a)
+    {
+        try {
+            return F(s, a...);
+        } catch (const std::exception& e) {
+            throwError(e);
+        }
+    }
+};
+
 EMSCRIPTEN_BINDINGS(palvorn_core)
 {
     using namespace emscripten;
     class_<web::Session>("Session")
         .constructor<>()
-        .function("takePicture", &takePicture)
-        .function("setMode", &web::Session::setMode)
-        .function("setThreshold", &web::Session::setThreshold)
-        .function("setScale", &web::Session::setScale)
-        .function("fit", &web::Session::fit)
-        .function("useForAllPoses", &web::Session::useForAllPoses)
-        .function("penBegin", &web::Session::penBegin)
-        .function("penLine", &web::Session::penLine)
-        .function("penEnd", &web::Session::penEnd)
-        .function("resize", &web::Session::resize)
-        .function("trim", &web::Session::trim)
-        .function("flipLeftRight", &web::Session::flipLeftRight)
-        .function("flipTopBottom", &web::Session::flipTopBottom)
-        .function("invert", &web::Session::invert)
-        .function("shift", &web::Session::shift)
-        .function("copyPose", &web::Session::copyPose)
-        .function("startNew", &web::Session::startNew)
-        .function("setSettings", &setSettings)
-        .function("undo", &web::Session::undo)
-        .function("redo", &web::Session::redo)
-        .function("open", &openFile)
-        .function("restore", &restore)
-        .function("serialise", &serialise)
-        .function("state", &state)
-        .function("pose", &poseObject)
-        .function("finishCheck", &finishCheck)
-        .function("create", &create)
-        .function("sheet", &sheet)
-        .function("battleFrame", &battleFrame)
+        .function("takePicture", &Guarded<&takePicture>::call)
+        .function("setMode", &Guarded<&web::Session::setMode>::call)
+        .function("setThreshold", &Guarded<&web::Session::setThreshold>::call)
+        .function("setScale", &Guarded<&web::Session::setScale>::call)
+        .function("fit", &Guarded<&web::Session::fit>::call)
+        .function("useForAllPoses", &Guarded<&web::Session::useForAllPoses>::call)
+        .function("penBegin", &Guarded<&web::Session::penBegin>::call)
+        .function("penLine", &Guarded<&web::Session::penLine>::call)
+        .function("penEnd", &Guarded<&web::Session::penEnd>::call)
+        .function("resize", &Guarded<&web::Session::resize>::call)
+        .function("trim", &Guarded<&web::Session::trim>::call)
+        .function("flipLeftRight", &Guarded<&web::Session::flipLeftRight>::call)
+        .function("flipTopBottom", &Guarded<&web::Session::flipTopBottom>::call)
+        .function("invert", &Guarded<&web::Session::invert>::call)
+        .function("shift", &Guarded<&web::Session::shift>::call)
+        .function("copyPose", &Guarded<&web::Session::copyPose>::call)
+        .function("startNew", &Guarded<&web::Session::startNew>::call)
+        .function("setSettings", &Guarded<&setSettings>::call)
+        .function("undo", &Guarded<&web::Session::undo>::call)
+        .function("redo", &Guarded<&web::Session::redo>::call)
+        .function("open", &Guarded<&openFile>::call)
+        .function("restore", &Guarded<&restore>::call)
+        .function("serialise", &Guarded<&serialise>::call)
+        .function("state", &Guarded<&state>::call)
+        .function("pose", &Guarded<&poseObject>::call)
+        .function("finishCheck", &Guarded<&finishCheck>::call)
+        .function("create", &Guarded<&create>::call)
+        .function("sheet", &Guarded<&sheet>::call)
+        .function("battleFrame", &Guarded<&battleFrame>::call)
         .property("battleFrames", &battleFrames);
     function("pasmoCopy", &pasmoCopy);
     function("wrapProgram", &wrapProgram);
@@ -491,7 +310,7 @@ EMSCRIPTEN_BINDINGS(palvorn_core)
     function("limits", &limits);
     function("convertModes", &convertModes);
     function("poseWords", &poseWords);
-    function("items", +[]() { return words(palvorn::kItems); });
+    function("items", &items);
     function("nameCharAllowed", &nameCharAllowed);
     constant("battleFrameMs", palvorn::kBattleFrameMs);
 }

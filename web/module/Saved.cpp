@@ -1,5 +1,6 @@
 #include "Saved.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -12,6 +13,19 @@ namespace web {
 namespace {
 
 constexpr std::string_view kMagic = "PALVWIP\x01";
+// A run's count word: its top bit marks one level repeated.
+constexpr std::uint32_t kRepeat = 0x80000000u;
+constexpr std::size_t kMaxRun = 0x7FFFFFFF;
+// A shorter repeat costs no less as a run (a word and a level) than inside
+// the levels around it, which it would split.
+constexpr std::size_t kWorthARun = 6;
+
+bool runAt(const std::uint16_t* levels, std::size_t at, std::size_t n)
+{
+    if (n - at < kWorthARun)
+        return false;
+    return std::all_of(levels + at + 1, levels + at + kWorthARun, [&](std::uint16_t v) { return v == levels[at]; });
+}
 
 class Writer {
 public:
@@ -42,7 +56,8 @@ public:
         text(s.minHP);
         text(s.maxHP);
         text(s.money);
-        for (int v : {s.highDefense, s.lowDefense, s.highAttack, s.lowAttack, s.specialAttack, s.blockChance, s.attacks})
+        for (int v :
+             {s.highDefense, s.lowDefense, s.highAttack, s.lowAttack, s.specialAttack, s.blockChance, s.attacks})
             i32(v);
     }
     void enemy(const palvorn::Enemy& e)
@@ -51,21 +66,36 @@ public:
         for (const palvorn::Sprite& s : e.sprites)
             sprite(s);
     }
-    // Runs of equal levels: a photo's levels rarely repeat, a drawing's mostly do.
+    // Levels in runs, as PackBits packs bytes: a count word, its top bit
+    // set for one level repeated, clear for that many levels as they are.
+    // A drawing's levels mostly repeat, a photo's rarely; neither grows.
     void picture(const palvorn::GreyPicture& p)
     {
         i32(p.width());
         i32(p.height());
         const std::size_t n = std::size_t(p.width()) * std::size_t(p.height());
         const std::uint16_t* levels = n ? p.row(0) : nullptr;
+        const auto level = [&](std::uint16_t v) {
+            u8(v & 0xFF);
+            u8(v >> 8);
+        };
         for (std::size_t i = 0; i < n;) {
             std::size_t j = i + 1;
-            while (j < n && levels[j] == levels[i])
+            while (j < n && j - i < kMaxRun && levels[j] == levels[i])
                 ++j;
-            u8(levels[i] & 0xFF);
-            u8(levels[i] >> 8);
+            if (j - i >= kWorthARun) {
+                u32(kRepeat | (j - i));
+                level(levels[i]);
+                i = j;
+                continue;
+            }
+            // Levels as they are, up to the next run worth its own word.
+            j = i;
+            while (j < n && j - i < kMaxRun && !runAt(levels, j, n))
+                ++j;
             u32(j - i);
-            i = j;
+            for (; i < j; ++i)
+                level(levels[i]);
         }
     }
     std::string take() { return std::move(out_); }
@@ -145,13 +175,25 @@ public:
             throw NotSavedWork("a kept picture's size is out of range");
         const std::size_t n = std::size_t(w) * std::size_t(h);
         palvorn::GreyPicture::Levels levels(n);
-        for (std::size_t i = 0; i < n;) {
-            const std::uint16_t level = std::uint16_t(u8() | u8() << 8);
-            const std::uint32_t run = u32();
-            if (run == 0 || run > n - i || !palvorn::GreyPicture::isLevel(level))
+        const auto level = [&] {
+            const std::uint16_t v = std::uint16_t(u8() | u8() << 8);
+            if (!palvorn::GreyPicture::isLevel(v))
                 throw NotSavedWork("a kept picture's levels are damaged");
-            std::fill_n(levels.begin() + std::ptrdiff_t(i), run, level);
-            i += run;
+            return v;
+        };
+        for (std::size_t i = 0; i < n;) {
+            const std::uint32_t word = u32();
+            const std::size_t count = word & ~kRepeat;
+            if (count == 0 || count > n - i)
+                throw NotSavedWork("a kept picture's levels are damaged");
+            if (word & kRepeat) {
+                std::fill_n(levels.begin() + std::ptrdiff_t(i), count, level());
+            } else {
+                need(2 * count);
+                for (std::size_t k = 0; k < count; ++k)
+                    levels[i + k] = level();
+            }
+            i += count;
         }
         return std::make_shared<const palvorn::GreyPicture>(w, h, std::move(levels), palvorn::GreyPicture::Checked{});
     }

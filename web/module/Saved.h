@@ -5,7 +5,8 @@
 //
 // Layout, little-endian: "PALVWIP" and a version byte; the settings; the
 // file name; the enemy as last written, if any; the kept pictures, each
-// once however many poses share it (sides, then runs of equal levels); per
+// once however many poses share it (sides, then its levels in PackBits-like
+// runs); per
 // pose the sprite, the marks and the source (picture index, conversion).
 
 #include <stdexcept>

@@ -61,10 +61,17 @@ const char* kNoPicture = "No picture to convert: take a picture into this step f
 
 }  // namespace
 
+palvorn::PoseState Session::poseOf(int pose) const
+{
+    if (pose < 0 || pose >= palvorn::kPoses)
+        throw std::out_of_range("pose " + std::to_string(pose) + " is not one of 0 to 4");
+    return palvorn::poseState(document_, pose);
+}
+
 std::string Session::change(int pose, const std::string& name, palvorn::PoseState after)
 {
     endStroke();
-    if (after == palvorn::poseState(document_, pose))
+    if (after == poseOf(pose))
         return {};
     history_.apply(std::make_unique<palvorn::SpriteChange>(name, document_, pose, std::move(after)), document_);
     return {};
@@ -73,7 +80,7 @@ std::string Session::change(int pose, const std::string& name, palvorn::PoseStat
 std::string Session::takePicture(int pose, int width, int height, const std::uint8_t* rgba, std::size_t length,
                                  const std::string& fileName, PictureFormat format)
 {
-    palvorn::poseWord(pose);  // out of range throws before anything is taken
+    poseOf(pose);  // out of range throws before anything is taken
     const std::string subject = fileName.empty() ? "The picture" : "The file \"" + fileName + "\"";
     if (width <= 0 || height <= 0)
         return subject + " is damaged or cut short.";
@@ -100,7 +107,7 @@ std::string Session::takePicture(int pose, int width, int height, const std::uin
 
 std::string Session::setMode(int pose, int mode)
 {
-    palvorn::PoseState state = palvorn::poseState(document_, pose);
+    palvorn::PoseState state = poseOf(pose);
     if (!state.source.picture)
         return kNoPicture;
     if (mode < 0 || mode >= palvorn::kConvertModes)
@@ -112,7 +119,7 @@ std::string Session::setMode(int pose, int mode)
 
 std::string Session::setThreshold(int pose, int threshold)
 {
-    palvorn::PoseState state = palvorn::poseState(document_, pose);
+    palvorn::PoseState state = poseOf(pose);
     if (!state.source.picture)
         return kNoPicture;
     if (threshold < palvorn::kMinThreshold || threshold > palvorn::kMaxThreshold)
@@ -125,7 +132,7 @@ std::string Session::setThreshold(int pose, int threshold)
 
 std::string Session::setScale(int pose, int scale)
 {
-    palvorn::PoseState state = palvorn::poseState(document_, pose);
+    palvorn::PoseState state = poseOf(pose);
     if (!state.source.picture)
         return kNoPicture;
     if (scale < palvorn::kMinScale || scale > palvorn::kMaxScale)
@@ -138,7 +145,7 @@ std::string Session::setScale(int pose, int scale)
 
 std::string Session::fit(int pose)
 {
-    palvorn::PoseState state = palvorn::poseState(document_, pose);
+    palvorn::PoseState state = poseOf(pose);
     if (!state.source.picture)
         return kNoPicture;
     const std::optional<int> fits = palvorn::fitScale(state.source.picture->width(), state.source.picture->height());
@@ -156,11 +163,11 @@ std::string Session::fit(int pose)
 std::string Session::useForAllPoses(int pose)
 {
     endStroke();
-    const palvorn::Conversion conversion = palvorn::poseState(document_, pose).source.conversion;
+    const palvorn::Conversion conversion = poseOf(pose).source.conversion;
     std::array<palvorn::PoseState, palvorn::kPoses> after;
     bool any = false;
     for (int p = 0; p < palvorn::kPoses; ++p) {
-        palvorn::PoseState& state = after[std::size_t(p)] = palvorn::poseState(document_, p);
+        palvorn::PoseState& state = after[std::size_t(p)] = poseOf(p);
         if (state.source.picture && state.source.conversion != conversion) {
             state = converted(std::move(state), conversion);
             any = true;
@@ -176,10 +183,11 @@ std::string Session::useForAllPoses(int pose)
 std::string Session::penBegin(int pose, int x, int y, bool set)
 {
     endStroke();
+    poseOf(pose);
     palvorn::Sprite& sprite = document_.enemy.sprites.at(std::size_t(pose));
     if (sprite.isEmpty())
         return "No sprite to draw on: give it a size first.";
-    stroke_ = Stroke{pose, palvorn::poseState(document_, pose), x, y, set};
+    stroke_ = Stroke{pose, poseOf(pose), x, y, set};
     palvorn::drawLine(sprite, x, y, x, y, set);
     return {};
 }
@@ -205,7 +213,7 @@ void Session::endStroke()
         return;
     Stroke stroke = std::move(*stroke_);
     stroke_.reset();
-    palvorn::PoseState after = palvorn::poseState(document_, stroke.pose);
+    palvorn::PoseState after = poseOf(stroke.pose);
     if (after == stroke.before)
         return;
     // The document shows the stroke's end already: the history only records it.
@@ -216,7 +224,7 @@ void Session::endStroke()
 
 std::string Session::resize(int pose, int width, int height)
 {
-    palvorn::PoseState state = palvorn::poseState(document_, pose);
+    palvorn::PoseState state = poseOf(pose);
     if (width <= 0 || height <= 0 || (width == state.sprite.width() && height == state.sprite.height()))
         return {};
     if (!palvorn::pictureWithinBound(width, height) || std::int64_t(width) * height > palvorn::kMaxPicturePixels)
@@ -225,12 +233,13 @@ std::string Session::resize(int pose, int width, int height)
                std::to_string(palvorn::kMaxPicturePixels) + " pixels (" + std::to_string(palvorn::kMaxPictureSide) +
                " x " + std::to_string(palvorn::kMaxPictureSide) + ").";
     return change(pose, "Size " + std::to_string(width) + " x " + std::to_string(height) + " for " + word(pose),
-                  transformed(std::move(state), [&](const palvorn::Sprite& s) { return palvorn::resized(s, width, height); }));
+                  transformed(std::move(state),
+                              [&](const palvorn::Sprite& s) { return palvorn::resized(s, width, height); }));
 }
 
 std::string Session::trim(int pose)
 {
-    palvorn::PoseState state = palvorn::poseState(document_, pose);
+    palvorn::PoseState state = poseOf(pose);
     if (!palvorn::trimChanges(state.sprite))
         return {};
     return change(pose, "Trim " + word(pose), stepped(std::move(state), palvorn::trimStep));
@@ -238,7 +247,7 @@ std::string Session::trim(int pose)
 
 std::string Session::flipLeftRight(int pose)
 {
-    palvorn::PoseState state = palvorn::poseState(document_, pose);
+    palvorn::PoseState state = poseOf(pose);
     if (state.sprite.isEmpty())
         return {};
     return change(pose, "Flip " + word(pose) + " left to right", stepped(std::move(state), palvorn::flipLeftRightStep));
@@ -246,7 +255,7 @@ std::string Session::flipLeftRight(int pose)
 
 std::string Session::flipTopBottom(int pose)
 {
-    palvorn::PoseState state = palvorn::poseState(document_, pose);
+    palvorn::PoseState state = poseOf(pose);
     if (state.sprite.isEmpty())
         return {};
     return change(pose, "Flip " + word(pose) + " top to bottom", stepped(std::move(state), palvorn::flipTopBottomStep));
@@ -254,7 +263,7 @@ std::string Session::flipTopBottom(int pose)
 
 std::string Session::invert(int pose)
 {
-    palvorn::PoseState state = palvorn::poseState(document_, pose);
+    palvorn::PoseState state = poseOf(pose);
     if (state.sprite.isEmpty())
         return {};
     return change(pose, "Invert " + word(pose), stepped(std::move(state), palvorn::invertStep));
@@ -262,7 +271,7 @@ std::string Session::invert(int pose)
 
 std::string Session::shift(int pose, int dx, int dy)
 {
-    palvorn::PoseState state = palvorn::poseState(document_, pose);
+    palvorn::PoseState state = poseOf(pose);
     if (state.sprite.isEmpty() || (dx == 0 && dy == 0))
         return {};
     const char* way = dx < 0 ? "left" : dx > 0 ? "right" : dy < 0 ? "up" : "down";
@@ -272,8 +281,8 @@ std::string Session::shift(int pose, int dx, int dy)
 
 std::string Session::copyPose(int from, int to)
 {
-    palvorn::PoseState state = palvorn::poseState(document_, from);
-    palvorn::poseWord(to);
+    palvorn::PoseState state = poseOf(from);
+    poseOf(to);
     if (from == to || state.sprite.isEmpty())
         return {};
     return change(to, "Copy " + word(from) + " into " + word(to), std::move(state));
@@ -285,12 +294,12 @@ void Session::startNew()
     history_.apply(std::make_unique<palvorn::DocumentChange>("New", document_, palvorn::EnemyDocument{}), document_);
 }
 
-std::string Session::setSettings(const palvorn::EnemySettings& settings)
+std::string settingsError(const palvorn::EnemySettings& settings, bool windowsFileNames)
 {
     if (settings.name.size() > std::size_t(palvorn::kNameLength))
         return "The name takes at most " + std::to_string(palvorn::kNameLength) + " characters.";
     for (char c : settings.name)
-        if (!palvorn::nameCharAllowed(c, kFileNamesEverywhere))
+        if (!palvorn::nameCharAllowed(c, windowsFileNames))
             return std::string("The name cannot hold the character \"") + c + "\".";
     for (const palvorn::ValueField& row : palvorn::kValueFields) {
         if (row.text) {
@@ -308,6 +317,13 @@ std::string Session::setSettings(const palvorn::EnemySettings& settings)
     if (settings.maxHP.size() > std::size_t(palvorn::kHPDigits) ||
         settings.maxHP.find_first_not_of("0123456789") != std::string::npos)
         return "Max HP takes up to " + std::to_string(palvorn::kHPDigits) + " digits.";
+    return {};
+}
+
+std::string Session::setSettings(const palvorn::EnemySettings& settings)
+{
+    if (std::string error = settingsError(settings, kFileNamesEverywhere); !error.empty())
+        return error;
     document_.enemy.settings = settings;
     document_.enemy.settings.item = palvorn::itemFromText(settings.itemText);
     return {};
@@ -327,6 +343,7 @@ bool Session::redo()
 
 std::string Session::startNote(int pose) const
 {
+    poseOf(pose);
     const palvorn::PoseSource& source = document_.sources.at(std::size_t(pose));
     if (!source.picture || source.conversion.mode != palvorn::ConvertMode::Threshold)
         return {};
@@ -396,6 +413,11 @@ std::string Session::restore(const std::string& bytes)
 {
     try {
         palvorn::EnemyDocument restored = restoreDocument(bytes);
+        // An enemy opened from another system's file may bear a name the
+        // page would not let be typed; Create refuses it, the reload keeps it.
+        if (std::string error = settingsError(restored.enemy.settings, false); !error.empty())
+            throw NotSavedWork("its settings are not the settings window's: " + error);
+        restored.enemy.settings.item = palvorn::itemFromText(restored.enemy.settings.itemText);
         stroke_.reset();
         document_ = std::move(restored);
         history_ = palvorn::History{};

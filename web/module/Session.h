@@ -35,10 +35,17 @@ struct Created {
     std::string programName;  // "SLIME"
 };
 
+// Why the settings window would not hold these settings: a name it would
+// not take, a number field with more digits than it takes or not digits, a
+// slider value outside its range; empty when it would. windowsFileNames:
+// also refuse the characters Windows file names refuse.
+std::string settingsError(const palvorn::EnemySettings& settings, bool windowsFileNames);
+
 class Session {
 public:
     // A pose index outside 0..4 throws std::out_of_range in every function
-    // that takes one.
+    // that takes one. What pose 0..4 holds now:
+    palvorn::PoseState poseOf(int pose) const;
 
     // Takes a decoded picture into pose as one step "NAME into POSE":
     // rgba is width × height × 4 bytes, rows top to bottom, alpha not
@@ -83,9 +90,8 @@ public:
     void startNew();
 
     // The settings, not undo steps (the settings window edits them
-    // directly). Refused, changing nothing: a name the name field would not
-    // take, a number field with more digits than it takes or not digits, a
-    // slider value outside its range, an item text.
+    // directly); the item follows from its text. Refused with
+    // settingsError's reason, changing nothing.
     const palvorn::EnemySettings& settings() const { return document_.enemy.settings; }
     std::string setSettings(const palvorn::EnemySettings& settings);
 

@@ -4,7 +4,7 @@
 
 import { CoreClient } from './core-client.mjs';
 import { warn, ask } from './dialogs.mjs';
-import { tr, trf } from './i18n.mjs';
+import { translateDocument, tr, trf } from './i18n.mjs';
 import { setUpIntake } from './intake.mjs';
 import { Editor } from './editor.mjs';
 import { Settings } from './settings.mjs';
@@ -25,6 +25,7 @@ class Wizard {
   }
 
   async start() {
+    translateDocument();
     const answer = await this.core.request('start');
     this.facts = answer.facts;
     this.editor.setUp(this.facts);
@@ -190,7 +191,21 @@ class Wizard {
     $('RedoBut').title = canRedo ? trf('Redo %1 (Ctrl+Shift+Z, Ctrl+Y)', redoName) : tr('Nothing to redo');
   }
 
-  async takeFile(file, what, named) {
+  // Takes a picture file in; idle() waits for it.
+  takeFile(file, what, named) {
+    const taking = this.takeFileNow(file, what, named);
+    this.intakes = Promise.all([this.intakes, taking.catch(() => {})]);
+    return taking;
+  }
+
+  // Resolves once every picture given so far is taken and the worker has
+  // answered everything asked before.
+  async idle() {
+    await this.intakes;
+    await this.core.request('flush');
+  }
+
+  async takeFileNow(file, what, named) {
     const pose = this.pose;
     const bytes = await file.arrayBuffer();
     this.editor.showBusy(what);
@@ -231,6 +246,12 @@ class Wizard {
     this.settings.open();
   }
 }
+
+// A fault inside the page or its worker is said, not swallowed: the user
+// knows the last action did not complete.
+addEventListener('unhandledrejection', (event) => {
+  warn(kCaption, tr('Something went wrong inside the page: ') + (event.reason?.message ?? String(event.reason)));
+});
 
 async function main() {
   // The worker the page's head started, so that the core loads while the page does.

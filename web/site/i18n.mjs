@@ -15,3 +15,22 @@ export function tr(text) {
 export function trf(text, ...args) {
   return tr(text).replace(/%(\d)/g, (whole, n) => (args[n - 1] === undefined ? whole : String(args[n - 1])));
 }
+
+// The page's own captions (its HTML) through tr(): every text and every
+// title, aria-label and placeholder under root.
+export function translateDocument(root = document.body) {
+  const walker = document.createTreeWalker(root, NodeFilter.SHOW_TEXT);
+  for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+    const text = node.nodeValue.trim();
+    if (text && tr(text) !== text)
+      node.nodeValue = node.nodeValue.replace(text, tr(text));
+  }
+  for (const element of root.querySelectorAll('[title], [aria-label], [placeholder]')) {
+    for (const name of ['title', 'aria-label', 'placeholder']) {
+      const value = element.getAttribute(name);
+      if (value && tr(value) !== value)
+        element.setAttribute(name, tr(value));
+    }
+  }
+  document.title = tr(document.title);
+}

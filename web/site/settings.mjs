@@ -64,7 +64,7 @@ export class Settings {
       input.addEventListener('input', async () => {
         const reply = await this.wizard.core.change('setSettings', this.values());
         if (reply.message)
-          input.value = this.shown[kTexts.find((t) => t.id === id).field];
+          input.value = reply.state.settings[kTexts.find((t) => t.id === id).field];
         this.wizard.show(reply.state);
       });
     }
@@ -100,13 +100,16 @@ export class Settings {
   // Shows the session's settings and the notes the core words for them.
   show(state) {
     const settings = state.settings;
-    this.shown = settings;
+    // The field being typed in keeps its text: an answer to an earlier
+    // keystroke must not take back a later one (a refused edit puts the
+    // text back itself).
     for (const { id, field } of kTexts) {
-      if ($(id).value !== settings[field])
+      if ($(id).value !== settings[field] && document.activeElement !== $(id))
         $(id).value = settings[field];
     }
     for (const { field, slider } of kSliders) {
-      $(slider).value = String(settings[field]);
+      if (document.activeElement !== $(slider))
+        $(slider).value = String(settings[field]);
       this.showSliderCaption(slider);
     }
     const notes = state.settingsNotes;
@@ -158,10 +161,8 @@ export class Settings {
     const reply = await this.wizard.core.request('create');
     this.wizard.show(reply.state);
     if (reply.refusal) {
-      const { title, text, subject } = reply.refusal;
-      const field = subject?.field ? $(subject.field) : null;
-      await warn(title, text, subject?.kind === 'refused' || subject?.kind === undefined);
-      field?.focus();
+      // Create's refusals offer OK and Cancel, as the desktop's do.
+      await warn(reply.refusal.title, reply.refusal.text, true);
       return;
     }
     this.openedWith = { ...reply.state.settings };

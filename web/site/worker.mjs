@@ -10,8 +10,9 @@
 
 import { renderInBox, renderSprite, scaleFor, drawScreen } from './draw.mjs';
 import { pictureSize } from './picture-size.mjs';
+import { isSixteenBitPng, keepNearBlack, pureBlackMask } from './png16.mjs';
 import { loadWork, saveWork } from './store.mjs';
-import { tr, trf } from './i18n.mjs';
+import { tr } from './i18n.mjs';
 
 let core = null;
 let session = null;
@@ -25,9 +26,12 @@ const kChanges = new Set([
   'setSettings',
 ]);
 
-// Started before anything else: the core's code compiles as it streams in,
-// while its script and the kept work load beside it.
-const coreCode = WebAssembly.compileStreaming(fetch(new URL('core.wasm', import.meta.url)));
+// Started before anything else: the core's code compiles as it streams in
+// (or whole, where the host serves it under another type), while its script
+// and the kept work load beside it.
+const coreCode = fetch(new URL('core.wasm', import.meta.url)).then((response) =>
+  WebAssembly.compileStreaming(response.clone())
+    .catch(() => response.arrayBuffer().then((bytes) => WebAssembly.compile(bytes))));
 const keptWork = loadWork().catch(() => undefined);
 const ready = (async () => {
   const { default: createCore } = await import('./core.js');
@@ -119,8 +123,8 @@ async function picture({ what, pose, zoom }) {
 }
 
 // The calculator screen as the wizard shows pose `pose` still: its set
-// pixels where the core places it (cut off at the screen's edges), and
-// what the screen cuts off, in the desktop's words.
+// pixels where the core places it (cut off at the screen's edges), and the
+// core's note of what the screen cuts off.
 function screenOf(pose) {
   const shown = (current ?? state()).poses[pose];
   const { width, height } = session.battleFrame(0);
@@ -137,29 +141,7 @@ function screenOf(pose) {
         packed[sy * stride + (sx >> 3)] |= 0x80 >> (sx & 7);
     }
   }
-  return { frame: { width, height, packed }, note: cutOffNote(shown, width, height) };
-}
-
-// "Cut off: wider than the 96-pixel screen." or "Cut off: 4 pixels past the
-// bottom edge."; "" when the sprite fits (or there is none).
-function cutOffNote(shown, width, height) {
-  if (!shown.width)
-    return '';
-  const past = (n, edge) => (n === 1 ? trf('1 pixel past the %1 edge', tr(edge)) : trf('%1 pixels past the %2 edge', n, tr(edge)));
-  const parts = [];
-  if (shown.width > width)
-    parts.push(trf('wider than the %1-pixel screen', width));
-  else if (shown.robotX < 0)
-    parts.push(past(-shown.robotX, 'left'));
-  else if (shown.robotX + shown.width > width)
-    parts.push(past(shown.robotX + shown.width - width, 'right'));
-  if (shown.height > height)
-    parts.push(trf('taller than the %1-pixel screen', height));
-  else if (shown.robotY < 0)
-    parts.push(past(-shown.robotY, 'top'));
-  else if (shown.robotY + shown.height > height)
-    parts.push(past(shown.robotY + shown.height - height, 'bottom'));
-  return parts.length ? trf('Cut off: %1.', parts.join(', ')) : '';
+  return { frame: { width, height, packed }, note: shown.screenNote };
 }
 
 function changed(message) {
@@ -238,6 +220,11 @@ async function decode(pose, bytes, name, type) {
   context.drawImage(bitmap, 0, 0);
   bitmap.close();
   const rgba = new Uint8Array(context.getImageData(0, 0, width, height).data.buffer);
+  if (isSixteenBitPng(bytes)) {
+    const mask = await pureBlackMask(bytes);
+    if (mask && mask.length === width * height)
+      keepNearBlack(rgba, mask);
+  }
   return { width, height, rgba, format: header.format };
 }
 

@@ -22,15 +22,15 @@ const core = await loadCore();
 
 // 8-bit RGBA as a browser gives it: the first frame as shown, turned upright.
 function decode(file, width, height) {
-  const rgba = execFileSync('convert', ['-quiet', `${file}[0]`, '-background', 'none', '-flatten', '-auto-orient', '-depth', '8', 'rgba:-'],
-    { maxBuffer: 1 << 28 });
+  const args = ['-quiet', `${file}[0]`, '-background', 'none', '-flatten', '-auto-orient', '-depth', '8', 'rgba:-'];
+  const rgba = execFileSync('convert', args, { maxBuffer: 1 << 28 });
   assert.equal(rgba.length, width * height * 4, `${file}: ImageMagick gave another size`);
   return new Uint8Array(rgba);
 }
 
 function size(file) {
-  const [w, h] = execFileSync('convert', ['-quiet', `${file}[0]`, '-auto-orient', '-format', '%w %h', 'info:'], { encoding: 'utf8' })
-    .split(' ').map(Number);
+  const args = ['-quiet', `${file}[0]`, '-auto-orient', '-format', '%w %h', 'info:'];
+  const [w, h] = execFileSync('convert', args, { encoding: 'utf8' }).split(' ').map(Number);
   return { width: w, height: h };
 }
 
@@ -99,7 +99,7 @@ function withProfile(png) {
   head.writeUInt32BE(body.length, 0);
   head.write('iCCP', 4, 'latin1');
   const crc = Buffer.alloc(4);
-  crc.writeUInt32BE(zlib.crc32 ? zlib.crc32(Buffer.concat([head.subarray(4), body])) : crc32(Buffer.concat([head.subarray(4), body])), 0);
+  crc.writeUInt32BE(crc32(Buffer.concat([head.subarray(4), body])), 0);
   const ihdrEnd = 8 + 8 + 13 + 4;
   return Buffer.concat([png.subarray(0, ihdrEnd), head, body, crc, png.subarray(ihdrEnd)]);
 }

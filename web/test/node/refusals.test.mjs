@@ -112,3 +112,44 @@ test('settings the fields would not take are refused, changing nothing', () => {
   }
   s.delete();
 });
+
+test('saved work that is not whole is refused, whatever was lost, and nothing changes', () => {
+  const s = makeSlime(core);
+  const grey = new Uint8Array(30 * 20 * 4).map((_, i) => (i % 4 === 3 ? 255 : (i * 31) % 200));
+  assert.equal(s.takePicture(2, 30, 20, grey, 'grey.png', 'png'), '');
+  const saved = s.serialise();
+  const target = makeSlime(core);
+  const own = target.serialise();
+  const before = target.state();
+  const document = (state) => ({ poses: state.poses, settings: state.settings, fileName: state.fileName });
+  const damaged = [
+    ['another kind of file', Uint8Array.from([...'PALVWIP\x02'].map((c) => c.charCodeAt(0)).concat([...saved.subarray(8)]))],
+    ['a byte past its end', Uint8Array.from([...saved, 0])],
+    ...Array.from({ length: 40 }, (_, k) => {
+      const cut = Math.floor((saved.length * k) / 40);
+      return [`cut at ${cut} of ${saved.length}`, saved.slice(0, cut)];
+    }),
+    ...Array.from({ length: 40 }, (_, k) => {
+      const at = 8 + Math.floor(((saved.length - 8) * k) / 40);
+      const bytes = saved.slice();
+      bytes[at] ^= 0xff;
+      return [`byte ${at} flipped`, bytes];
+    }),
+  ];
+  let refused = 0;
+  for (const [what, bytes] of damaged) {
+    const message = target.restore(bytes);
+    if (message === '') {
+      // A flipped byte may still make sense (a level, a pixel): then it restores whole.
+      assert.match(what, /flipped/, what);
+      assert.equal(target.restore(own), '');
+      continue;
+    }
+    refused += 1;
+    assert.match(message, /^The work kept from the last visit could not be restored: /, what);
+    assert.deepEqual(document(target.state()), document(before), `${what}: nothing changes`);
+  }
+  assert.ok(refused > 42, `${refused} of ${damaged.length} refused`);
+  s.delete();
+  target.delete();
+});

@@ -113,3 +113,26 @@ test('the settings window\'s notes follow the settings', () => {
     s.delete();
   }
 });
+
+test('a call outside the interface throws an Error with the core\'s words, and the session goes on', () => {
+  const s = makeSlime(core);
+  assert.throws(() => s.pose(5), { name: 'Error', message: 'pose 5 is not one of 0 to 4' });
+  assert.throws(() => s.setThreshold(0, 100), Error);
+  assert.throws(() => s.setMode(0, 9), Error);
+  assert.throws(() => s.invert(-1), Error);
+  assert.equal(s.create().refusal, null, 'still whole');
+  s.delete();
+});
+
+test('the calculator screen: where each pose stands and what the screen cuts off of it', () => {
+  const s = makeSlime(core);
+  let normal = s.pose(0);
+  assert.deepEqual([normal.robotX, normal.robotY, normal.screenNote], [88, 61, '']);
+  assert.equal(s.resize(1, 100, 2), '');
+  assert.equal(s.pose(1).screenNote, 'Cut off: wider than the 96-pixel screen.');
+  assert.equal(s.resize(1, 8, 5), '');
+  assert.equal(s.pose(1).screenNote, 'Cut off: 2 pixels past the bottom edge.');
+  assert.equal(s.resize(0, 8, 4), '');
+  assert.equal(s.pose(1).screenNote, 'Cut off: 1 pixel past the bottom edge.');
+  s.delete();
+});

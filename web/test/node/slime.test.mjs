@@ -62,6 +62,23 @@ test('the work in progress comes back whole after a reload, kept pictures includ
   assert.equal(s.setThreshold(3, 80), '');
   assert.deepEqual(reloaded.pose(3), s.pose(3));
 
+  // A photo's levels cost their two bytes each beside its sprite and marks
+  // (a bit a pixel each), a flat picture's almost nothing.
+  const side = 300;
+  const noise = new Uint8Array(side * side * 4).map((_, i) => (i % 4 === 3 ? 255 : (i * 7919) % 251));
+  const photo = new core.Session();
+  assert.equal(photo.takePicture(0, side, side, noise, 'photo.png', 'png'), '');
+  const photoBytes = photo.serialise().length;
+  const packedBoth = 2 * Math.ceil(side / 8) * side;
+  assert.ok(photoBytes < side * side * 2 * 1.01 + packedBoth + 4096, `${photoBytes} bytes for ${side * side} levels`);
+  assert.equal(photo.takePicture(0, side, side, new Uint8Array(side * side * 4).fill(255), 'flat.png', 'png'), '');
+  assert.ok(photo.serialise().length < 4096 + packedBoth, 'a flat picture is kept in runs');
+  const again = new core.Session();
+  assert.equal(again.restore(photo.serialise()), '');
+  assert.deepEqual(again.pose(0), photo.pose(0));
+  photo.delete();
+  again.delete();
+
   const damaged = saved.slice(0, saved.length - 3);
   const message = reloaded.restore(damaged);
   assert.match(message, /could not be restored: the saved work is cut short/);

@@ -7,10 +7,10 @@ import { readFile } from 'node:fs/promises';
 import { kSlimeFields, kSlimeSliders } from './fixtures.mjs';
 import { pageState } from './harness.mjs';
 
-// Waits until the worker has answered everything the page asked so far:
-// the step label is the page's last render, the state its last answer.
+// Waits until every picture given is taken and the worker has answered
+// everything the page asked so far.
 export async function settled(page) {
-  await page.evaluate(() => globalThis.palvorn.core.request('flush'));
+  await page.evaluate(() => globalThis.palvorn.idle());
 }
 
 // Browse: the button, the browser's file chooser, the file.

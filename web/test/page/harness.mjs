@@ -63,8 +63,18 @@ export async function openPage(context, url) {
   page.errors = [];
   page.on('pageerror', (error) => page.errors.push(error));
   await page.goto(url);
-  await page.waitForSelector('body[data-ready="true"]');
+  await waitForReady(page);
   return page;
+}
+
+// Waits until the wizard is usable; a page that could not start fails
+// with what it says.
+export async function waitForReady(page) {
+  await page.waitForFunction(() => document.body.dataset.ready === 'true' ||
+    document.getElementById('Loading').textContent.startsWith('The page could not start'));
+  const failed = await page.textContent('#Loading');
+  if (failed)
+    throw new Error(failed);
 }
 
 // The state the page shows (the worker's last answer).

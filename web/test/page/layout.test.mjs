@@ -7,7 +7,7 @@ import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { browse, fillSlimeSettings, settled } from './drive.mjs';
+import { browse, createAndDownload, fillSlimeSettings, settled } from './drive.mjs';
 import { kSlimeRows, pngOfRows } from './fixtures.mjs';
 import { kTop, openPage, startBrowser, startSite, waitForPose } from './harness.mjs';
 
@@ -53,6 +53,11 @@ describe('layout', () => {
         assert.ok(settingsOverflow <= 0, `the settings are ${settingsOverflow} px wider than the window`);
         for (const id of ['BuildStatus', 'SpriteNote', 'ScreenNote', 'ProgramName'])
           assert.ok(await page.getAttribute(`#${id}`, 'aria-live'), `${id} is announced`);
+
+        await createAndDownload(page);
+        await page.screenshot({ path: join(kShots, `sprites-${width}.png`), fullPage: true });
+        const spritesOverflow = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
+        assert.ok(spritesOverflow <= 0, `the Sprites panel is ${spritesOverflow} px wider than the window`);
       } finally {
         await browser.close();
       }

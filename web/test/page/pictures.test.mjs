@@ -1,10 +1,9 @@
 // Pictures decoded by the browser give the sprite the desktop gives: every
 // encoding of the desktop's picture fixtures (BMP, PNG, GIF), lossless WebP
 // and a PNG with gAMA and iCCP chunks, pixel for pixel against the command
-// line's `show` of an enemy it created from the same file. For JPEG and lossy
-// WebP the decoders differ, and a 16-bit PNG reaches the page in 8 bits (the
-// browser's canvas), where a channel below 1/510 becomes 0: there the
-// difference is measured and reported.
+// line's `show` of an enemy it created from the same file (16-bit PNGs with
+// near-black pixels too, which the browser hands over in 8 bits). For JPEG
+// and lossy WebP the decoders differ; the difference is measured and reported.
 
 import assert from 'node:assert/strict';
 import { readdirSync, readFileSync } from 'node:fs';
@@ -19,18 +18,14 @@ const kLossy = repoFile('tests/pictures/data/lossy');
 
 // One picture of each encoding the desktop's fixtures hold (13 × 4 pixels),
 // the lossless WebP, and the PNG with colour chunks the browser must ignore.
-const kSixteenBits = /16-13x4\.png$/;
 const kExact = [
-  ...readdirSync(kEncodings).filter((f) => /-13x4\.(bmp|png|gif)$/.test(f) && !kSixteenBits.test(f))
-    .map((f) => join(kEncodings, f)),
+  ...readdirSync(kEncodings).filter((f) => /-13x4\.(bmp|png|gif)$/.test(f)).map((f) => join(kEncodings, f)),
   join(kLossy, 'lossless.webp'),
   join(kLossy, 'alpha.webp'),
   repoFile('web/test/page/data/gama-iccp.png'),
 ];
-const kMeasured = [
-  ...['baseline.jpg', 'progressive.jpg', 'grey.jpg', 'cmyk.jpg', 'turned.jpg', 'lossy.webp'].map((f) => join(kLossy, f)),
-  ...readdirSync(kEncodings).filter((f) => kSixteenBits.test(f)).map((f) => join(kEncodings, f)),
-];
+const kMeasured = ['baseline.jpg', 'progressive.jpg', 'grey.jpg', 'cmyk.jpg', 'turned.jpg', 'lossy.webp']
+  .map((f) => join(kLossy, f));
 
 // The page's sprite of a file taken into a fresh step 1, in conversion mode
 // `mode` (by the name the list shows) when given.
@@ -71,7 +66,7 @@ describe('pictures in the browser', () => {
   });
 
   test('lossless pictures: the sprite equals the desktop\'s', async () => {
-    assert.ok(kExact.length > 35, 'every encoding is there');
+    assert.ok(kExact.length > 40, 'every encoding is there');
     const wrong = [];
     for (const file of kExact) {
       const shown = await pageSprite(page, file);
@@ -88,7 +83,7 @@ describe('pictures in the browser', () => {
     assert.deepEqual(shown, desktopSprite(file, ['--convert', 'threshold']));
   });
 
-  test('JPEG, lossy WebP and 16-bit PNG: the difference to the desktop, measured', async (t) => {
+  test('JPEG and lossy WebP: the difference to the desktop, measured', async (t) => {
     const lines = [];
     for (const file of kMeasured) {
       const shown = await pageSprite(page, file);

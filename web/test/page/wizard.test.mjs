@@ -11,8 +11,8 @@ import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import { atStep, browse, createAndDownload, drop, fillSlimeSettings, paste, settled, takeMessage } from './drive.mjs';
-import { kSlimeRows, pngHeaderOnly, pngOfRows } from './fixtures.mjs';
-import { kBin, openPage, pageState, repoFile, spriteRows, startBrowser, startSite, waitForPose } from './harness.mjs';
+import { greyPhoto, kSlimeRows, pngHeaderOnly, pngOfRows } from './fixtures.mjs';
+import { kBin, openPage, pageState, repoFile, spriteRows, startBrowser, startSite, waitForPose, waitForReady } from './harness.mjs';
 
 const kGoldenAsm = readFileSync(repoFile('tests/core/data/Slime.asm'));
 
@@ -83,6 +83,11 @@ describe('the page', () => {
     }
     assert.equal(await page.isVisible('#NextBut'), false);
     assert.equal(await page.isVisible('#FinishBut'), true);
+    // The step keys go as the buttons do.
+    await page.keyboard.press('PageUp');
+    await atStep(page, 4);
+    await page.keyboard.press('Alt+N');
+    await atStep(page, 5);
     await browse(page, 'hurt.png', pngOfRows(kSlimeRows[4]));
     await waitForPose(page, 4);
     await page.click('#FinishBut');
@@ -152,7 +157,7 @@ describe('the page', () => {
     await waitForPose(page, 0);
     await settled(page);
     await page.reload();
-    await page.waitForSelector('body[data-ready="true"]');
+    await waitForReady(page);
     const state = await pageState(page);
     assert.deepEqual(spriteRows(state.poses[0]), kSlimeRows[2]);
     await page.click('#NewBut');
@@ -161,20 +166,89 @@ describe('the page', () => {
     await waitForPose(page, 0, (p) => spriteRows(p)[0] === kSlimeRows[2][0]);
   });
 
+  test('Play runs the battle sketch on the screen; Stop gives the still screen back', async () => {
+    const page = await openPage(browser.context, site.url);
+    await page.click('#NewBut');
+    await browse(page, 'slime.png', pngOfRows(kSlimeRows[0]));
+    await waitForPose(page, 0);
+    await settled(page);
+    const still = await page.$eval('#ScreenPreview', (c) => c.toDataURL());
+    await page.click('#PlayBut');
+    assert.equal(await page.textContent('#PlayBut'), 'Stop');
+    await page.waitForFunction((before) => document.getElementById('ScreenPreview').toDataURL() !== before, still);
+    await page.click('#PlayBut');
+    assert.equal(await page.textContent('#PlayBut'), 'Play');
+    await settled(page);
+    assert.equal(await page.$eval('#ScreenPreview', (c) => c.toDataURL()), still);
+  });
+
   test('offline after the first visit', async () => {
     const page = await openPage(browser.context, site.url);
     await page.evaluate(() => navigator.serviceWorker.ready);
     await page.reload();  // the service worker now controls the page
-    await page.waitForSelector('body[data-ready="true"]');
+    await waitForReady(page);
     await browser.context.setOffline(true);
     try {
       await page.reload();
-      await page.waitForSelector('body[data-ready="true"]');
+      await waitForReady(page);
       await page.click('#NewBut');
       await browse(page, 'offline.png', pngOfRows(kSlimeRows[1]));
       assert.deepEqual(spriteRows(await waitForPose(page, 0)), kSlimeRows[1]);
     } finally {
       await browser.context.setOffline(false);
     }
+  });
+});
+
+describe('conversion', () => {
+  let site;
+  let browser;
+  before(async () => {
+    site = await startSite();
+    browser = await startBrowser();
+  });
+  after(async () => {
+    await browser?.close();
+    site?.server.close();
+  });
+
+  test('a grey photo starts at Threshold, is held over the limit, and Fit frees it', async () => {
+    const page = await openPage(browser.context, site.url);
+    await page.click('#NewBut');
+    await browse(page, 'photo.png', greyPhoto(300, 200));
+    const taken = await waitForPose(page, 0);
+    await settled(page);
+    assert.equal(taken.modeName, 'Threshold');
+    assert.equal(await page.inputValue('#ConvertMode'), String(taken.mode));
+    assert.match(await page.textContent('#SpriteNote'), /^Too large: this sprite packs into \d+ bytes, over the limit of 200\. Take a smaller picture to go on\. No pure black: Threshold 50 %$/);
+    assert.equal(await page.isDisabled('#NextBut'), true);
+    assert.match(await page.getAttribute('#NextBut', 'title'), /^Held: the normal sprite packs into/);
+    assert.equal(await page.textContent('#ScreenNote'),
+      'Cut off: wider than the 96-pixel screen, taller than the 64-pixel screen.');
+    await page.keyboard.press('PageDown');
+    await settled(page);
+    assert.match(await page.textContent('#StepLbl'), /^Step 1 of 5/);
+
+    await page.click('#FitBut');
+    const fitted = await waitForPose(page, 0, (p) => p.scale === taken.fitScale);
+    assert.ok(!fitted.overLimit && fitted.bytes > 0 && fitted.bytes <= 200);
+    assert.equal(await page.inputValue('#ScaleBox'), String(taken.fitScale));
+    assert.equal(await page.isDisabled('#NextBut'), false);
+    assert.equal(await page.isDisabled('#FitBut'), true);
+
+    // Use for All Poses gives the other pose with a picture this conversion.
+    await page.click('#NextBut');
+    await browse(page, 'photo2.png', greyPhoto(300, 200));
+    await waitForPose(page, 1);
+    await page.click('#FitBut');  // held here too until it fits
+    await waitForPose(page, 1, (p) => !p.overLimit);
+    await page.click('#BackBut');
+    await page.fill('#ThresholdSlider', '30');
+    await page.$eval('#ThresholdSlider', (s) => s.dispatchEvent(new Event('change', { bubbles: true })));
+    await waitForPose(page, 0, (p) => p.threshold === 30);
+    await page.click('#ApplyAllBut');
+    const other = await waitForPose(page, 1, (p) => p.threshold === 30);
+    assert.equal(other.scale, taken.fitScale);
+    assert.match((await pageState(page)).undoName, /for all poses$/);
   });
 });

@@ -37,6 +37,11 @@ Placement placementOf(const Sprite& normal);
 // Where a shown pose stands on the screen: at the normal sprite's places, or,
 // while the normal sprite is empty, as if the shown one were the normal one.
 Placement placementFor(const Sprite& shown, const Sprite& normal);
+// What the calculator screen cuts off of the shown sprite standing at
+// placementFor(shown, normal), e.g. "Cut off: wider than the 96-pixel
+// screen." or "Cut off: 4 pixels past the bottom edge."; empty when the
+// sprite fits (or there is none).
+std::string screenNoteText(const Sprite& shown, const Sprite& normal);
 // Whether all three values fit a byte: the normal sprite at most 208 pixels
 // wide and 192 high.
 bool placementFits(const Placement& placement);
