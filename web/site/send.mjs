@@ -179,13 +179,19 @@ async function drive(sender, device, endpoints, onProgress, cancelledNow, isCanc
           continue;
         sender.completed();
         break;
-      case 'reset':
+      case 'reset': {
         // Both pipes' halts cleared; a device reset would make the browser
         // enumerate it again and lose the claim.
-        await device.clearHalt('in', endpoints.in);
-        await device.clearHalt('out', endpoints.out);
-        sender.completed();
+        const reset = (async () => {
+          await device.clearHalt('in', endpoints.in);
+          await device.clearHalt('out', endpoints.out);
+        })();
+        if (await within(reset, 2 * kTimeoutMs, kTimedOut) === kTimedOut)
+          sender.timedOut();
+        else
+          sender.completed();
         break;
+      }
       default:
         break;
       }
