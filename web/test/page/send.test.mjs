@@ -138,9 +138,12 @@ describe('Send to Calculator', () => {
       await page.waitForFunction(() => document.getElementById('SendBar').value > 0, null, { timeout: 10000 });
       await page.screenshot({ path: join(kShots, 'send-1280.png') });
       await page.setViewportSize({ width: 360, height: 740 });
+      await page.evaluate(() => new Promise((drawn) => requestAnimationFrame(() => requestAnimationFrame(drawn))));
       await page.screenshot({ path: join(kShots, 'send-360.png') });
       const overflow = await page.evaluate(() => document.getElementById('SendProgress').getBoundingClientRect().right - window.innerWidth);
       assert.ok(overflow <= 0, `the dialog is ${overflow} px wider than the window`);
+      const pageOverflow = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
+      assert.ok(pageOverflow <= 0, `the page with Send is ${pageOverflow} px wider than the window`);
       await page.setViewportSize({ width: 1280, height: 900 });
       assert.ok(await page.isVisible('#SendProgress'), 'still sending');
       cancelledAt = Date.now();
