@@ -129,11 +129,14 @@ async function neverFrozen(site, big) {
   }
 }
 
-// Time from a click (or a slider's change) to the sprite redrawn on screen.
+// Time from a click (or a slider's change) to the sprite drawn on screen
+// again (the page's 'palvorn-sprite-drawn' mark).
 async function clickToSprite(page, act) {
+  await page.evaluate(() => globalThis.palvorn.idle());
   return page.evaluate(async (action) => {
-    const canvas = document.getElementById('Sprite');
-    const before = canvas.toDataURL();
+    // The drawing of the changed pose: the first mark of a sprite drawn
+    // after the first state shown since the click (the change's answer).
+    const after = (name, time) => performance.getEntriesByName(name).find((m) => m.startTime >= time);
     const start = performance.now();
     if (action === 'fit')
       document.getElementById('FitBut').click();
@@ -142,13 +145,13 @@ async function clickToSprite(page, act) {
       slider.value = String(Number(slider.value) === 40 ? 60 : 40);
       slider.dispatchEvent(new Event('change', { bubbles: true }));
     }
-    for (;;) {
-      await new Promise((done) => requestAnimationFrame(done));
-      if (canvas.toDataURL() !== before)
-        return performance.now() - start;
-      if (performance.now() - start > 10000)
-        return Infinity;
-    }
+    const drawn = () => {
+      const shown = after('palvorn-state-shown', start);
+      return shown && after('palvorn-sprite-drawn', shown.startTime);
+    };
+    while (!drawn() && performance.now() - start < 10000)
+      await new Promise((done) => setTimeout(done, 1));
+    return drawn() ? drawn().startTime - start : Infinity;
   }, act);
 }
 
@@ -161,7 +164,13 @@ async function fitAndThreshold(site, photo) {
       const bytes = await (await fetch('bench-photo.png')).arrayBuffer();
       await globalThis.palvorn.takeFile(new File([bytes], 'photo.png', { type: 'image/png' }), 'photo.png', true);
     });
-    const fit = await clickToSprite(page, 'fit');
+    const fits = [];
+    for (let run = 0; run < runs; ++run) {
+      fits.push(await clickToSprite(page, 'fit'));
+      if (run < runs - 1)
+        await page.evaluate(() => globalThis.palvorn.run('undo'));
+    }
+    const fit = median(fits);
     const thresholds = [];
     for (let run = 0; run < runs; ++run)
       thresholds.push(await clickToSprite(page, 'threshold'));
@@ -175,7 +184,7 @@ async function fitAndThreshold(site, photo) {
       }));
     }
     const copy = `2000x2000 RGBA to the worker and back ${ms(median(copies))}`;
-    report('Fit on a 2000x2000 photo', ms(fit), '<= 100 ms', copy);
+    report('Fit on a 2000x2000 photo (median)', ms(fit), '<= 100 ms', copy);
     report('Threshold on it (median)', ms(median(thresholds)), '<= 100 ms', copy);
   } finally {
     await browser.close();

@@ -126,6 +126,7 @@ class Wizard {
 
   show(state) {
     this.state = state;
+    performance.mark('palvorn-state-shown');
     this.showTitle();
     this.showStep(this.pose, false);
     this.settings.show(state);

@@ -211,6 +211,7 @@ export class Editor {
       return;
     this.scale = views.scale;
     showImage($('Sprite'), views.sprite);
+    performance.mark('palvorn-sprite-drawn');
     views.thumbs.forEach((image, i) => $(`StepThumb${i}`).querySelector('canvas').getContext('2d').putImageData(image, 0, 0));
     this.showNote(state);
   }

@@ -1,7 +1,8 @@
 // The service worker: the site's own files from a versioned cache first, so
 // that the page works offline after the first visit. version.js names the
 // version (a hash of the site's files, stamped when the site is built); a new
-// version caches the new files whole, then drops the old caches.
+// version caches the new files whole and takes over once no page runs the old
+// one (a page never mixes files of two versions), then drops the old caches.
 
 importScripts('version.js');
 
@@ -20,7 +21,7 @@ self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(kCache).then((cache) => Promise.all(kFiles.map((file) =>
     fetch(file, { cache: 'no-cache' })
       .then((response) => (response.ok ? cache.put(file, response) : undefined))
-      .catch(() => undefined)))).then(() => self.skipWaiting()));
+      .catch(() => undefined)))));
 });
 
 self.addEventListener('activate', (event) => {

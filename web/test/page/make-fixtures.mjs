@@ -2,15 +2,19 @@
 // its colours if a decoder applied them (gamma 0.2, the LStar-RGB profile of
 // Debian's icc-profiles-free), with pure black, near blacks, greys and
 // half-transparent pixels. The page must take it as the desktop does, which
-// applies neither. The file is committed; run this again only to change it.
+// applies neither. Also data/photo-40x40.jpg and data/drawing-40x40.jpg,
+// JPEGs of a grey photo and of a black drawing written by ImageMagick, on
+// which the browser's JPEG decoder is measured against the desktop's. The
+// files are committed; run this again only to change them.
 //   node web/test/page/make-fixtures.mjs
 
-import { readFileSync, writeFileSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { deflateSync } from 'node:zlib';
 
-import { pngOf } from './fixtures.mjs';
+import { greyPhoto, pngOf } from './fixtures.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const profile = readFileSync('/usr/share/color/icc/LStar-RGB.icc');
@@ -41,3 +45,12 @@ const iccp = Buffer.concat([Buffer.from('LStar-RGB\0\0', 'latin1'), deflateSync(
 const made = Buffer.concat([picture.subarray(0, 33), chunk('gAMA', gamma), chunk('iCCP', iccp), picture.subarray(33)]);
 writeFileSync(join(here, 'data/gama-iccp.png'), made);
 console.log(`data/gama-iccp.png: ${made.length} bytes`);
+
+const drawing = pngOf(40, 40, (x, y) => ((x - 20) ** 2 + (y - 20) ** 2 < 220 && (x + y) % 7 ? [0, 0, 0, 255] : [255, 255, 255, 255]));
+for (const [name, png, quality] of [['photo-40x40', greyPhoto(40, 40), 85], ['drawing-40x40', drawing, 75]]) {
+  const source = join(here, `data/${name}.png`);
+  writeFileSync(source, png);
+  execFileSync('convert', [source, '-quality', String(quality), join(here, `data/${name}.jpg`)]);
+  rmSync(source);
+  console.log(`data/${name}.jpg`);
+}

@@ -24,8 +24,11 @@ const kExact = [
   join(kLossy, 'alpha.webp'),
   repoFile('web/test/page/data/gama-iccp.png'),
 ];
-const kMeasured = ['baseline.jpg', 'progressive.jpg', 'grey.jpg', 'cmyk.jpg', 'turned.jpg', 'lossy.webp']
-  .map((f) => join(kLossy, f));
+const kMeasured = [
+  ...['baseline.jpg', 'progressive.jpg', 'grey.jpg', 'cmyk.jpg', 'turned.jpg', 'lossy.webp'].map((f) => join(kLossy, f)),
+  repoFile('web/test/page/data/photo-40x40.jpg'),
+  repoFile('web/test/page/data/drawing-40x40.jpg'),
+];
 
 // The page's sprite of a file taken into a fresh step 1, in conversion mode
 // `mode` (by the name the list shows) when given.

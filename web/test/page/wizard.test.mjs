@@ -182,6 +182,22 @@ describe('the page', () => {
     assert.equal(await page.$eval('#ScreenPreview', (c) => c.toDataURL()), still);
   });
 
+  test('the clipboard button takes a copied picture, and says when there is none', async () => {
+    const page = await openPage(browser.context, site.url);
+    await browser.context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: new URL(site.url).origin });
+    await page.click('#NewBut');
+    await page.evaluate(() => navigator.clipboard.writeText('just text'));
+    await page.click('#ClipboardBut');
+    assert.equal((await takeMessage(page)).text, 'The clipboard holds no picture.');
+    await page.evaluate(async (bytes) => {
+      const blob = new Blob([new Uint8Array(bytes)], { type: 'image/png' });
+      await navigator.clipboard.write([new ClipboardItem({ 'image/png': blob })]);
+    }, [...pngOfRows(kSlimeRows[3])]);
+    await page.click('#ClipboardBut');
+    assert.deepEqual(spriteRows(await waitForPose(page, 0)), kSlimeRows[3]);
+    assert.equal((await pageState(page)).undoName, 'clipboard picture into normal');
+  });
+
   test('offline after the first visit', async () => {
     const page = await openPage(browser.context, site.url);
     await page.evaluate(() => navigator.serviceWorker.ready);
