@@ -6,6 +6,7 @@
 #   - pasmo.js + pasmo.wasm: Debian's pasmo, built from its source package;
 #   - loadCore.mjs: the core started from its fetched bytes;
 #   - buildChain.mjs: NAME.asm to NAME.8XP with the two;
+#   - link.js + link.wasm: the link engines, loaded only when the page sends;
 #   - the page's own files, web/site/*.
 # Debian's emscripten keeps its frozen cache: nothing here builds its ports.
 set -euo pipefail
@@ -24,17 +25,20 @@ export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 
 emcmake cmake -S "$root/web/module" -B "$out/module" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
   -DPASMO_SOURCE="$cache/web-src/pasmo" >/dev/null
-cmake --build "$out/module" --target core pasmo
+cmake --build "$out/module" --target core pasmo link calcsim
 
 rm -rf "$site.tmp"
 mkdir -p "$site.tmp"
 if compgen -G "$root/web/site/*" >/dev/null; then cp -R "$root/web/site/." "$site.tmp/"; fi
 cp "$out/module/core.js" "$out/module/core.wasm" "$out/module/pasmo.js" "$out/module/pasmo.wasm" \
-  "$root/web/module/buildChain.mjs" "$root/web/module/loadCore.mjs" "$site.tmp/"
+  "$out/module/link.js" "$out/module/link.wasm" "$root/web/module/buildChain.mjs" "$root/web/module/loadCore.mjs" "$site.tmp/"
 # node reads the .js modules as ES modules too (browsers ignore this file).
 printf '{ "type": "module" }\n' > "$site.tmp/package.json"
 # The service worker's cache is named by a hash of the site's files.
 node "$root/web/stamp-version.mjs" "$site.tmp" >/dev/null
 rm -rf "$site"
 mv "$site.tmp" "$site"
+# The simulated calculator the page's tests send to; never part of the site.
+mkdir -p "$out/test"
+cp "$out/module/calcsim.js" "$out/module/calcsim.wasm" "$out/test/"
 echo "built $site"

@@ -3,7 +3,7 @@
 # native program it is compared with (build/, as scripts/setup.sh makes it),
 # then runs the node tests in web/test/node and, when there are any, the
 # page's browser tests in web/test/page (Chromium at /usr/bin/chromium).
-# Ends with node's test summary; exits non-zero when any test failed.
+# Ends with node's test summaries; exits non-zero when any test failed.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
@@ -22,7 +22,11 @@ fi
 
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 export PALVORN_CHROMIUM=/usr/bin/chromium
-tests=(web/test/node/*.test.mjs)
-if [ -d web/test/page ] && [ -n "$(ls -A web/test/page)" ]; then tests+=(web/test/page/); fi
+status=0
 # The module loads without fetch in node (it is handed its WebAssembly).
-exec node --no-experimental-fetch --test "${tests[@]}"
+node --no-experimental-fetch --test web/test/node/*.test.mjs || status=1
+# playwright-core needs node's fetch classes (Headers), so the page's tests run with them.
+if [ -d web/test/page ] && [ -n "$(ls -A web/test/page)" ]; then
+  node --test web/test/page/ || status=1
+fi
+exit "$status"

@@ -4,6 +4,7 @@
 // "Export..." gives the poses out as one sheet or the calculator screen.
 
 import { warn } from './dialogs.mjs';
+import { SendControl } from './send-dialog.mjs';
 
 import { tr, trf } from './i18n.mjs';
 
@@ -15,6 +16,7 @@ export class SpritesPanel {
     this.folder = null;   // a FileSystemDirectoryHandle the user picked
     this.links = [];
     this.written = null;
+    this.sender = new SendControl();
     $('OkBut').addEventListener('click', () => this.finishEnemy());
     $('ExportBut').addEventListener('click', () => this.exportWritten());
     if ('showDirectoryPicker' in globalThis) {
@@ -45,6 +47,7 @@ export class SpritesPanel {
       $(`CopyCaption${i + 1}`).textContent = `${words[i]} (${pose.bytesText})`;
     });
     $('PicMatrix').hidden = false;
+    this.sender.clear();
     const base = made.fileName.replace(/\.asm$/i, '');
     const programFile = `${base}.8XP`;
     $('BuildStatus').textContent = trf('Building %1…', programFile);
@@ -56,6 +59,8 @@ export class SpritesPanel {
     $('BuildStatus').textContent = made.program
       ? trf('Built %1 (%2 bytes) %3', programFile, made.program.length, where)
       : tr('Build failed:\n') + made.buildError;
+    if (made.program)
+      this.sender.programMade(programFile, made.program, $('BuildStatus').textContent);
     $('OkBut').focus();
   }
 
@@ -129,6 +134,7 @@ export class SpritesPanel {
   }
 
   close() {
+    this.sender.clear();
     $('PicMatrix').hidden = true;
   }
 }

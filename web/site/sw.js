@@ -10,7 +10,8 @@ const kCache = `palvorn-site-${self.kSiteVersion}`;
 const kFiles = [
   './', 'index.html', 'style.css', 'manifest.webmanifest', 'version.js',
   'app.mjs', 'core-client.mjs', 'dialogs.mjs', 'draw.mjs', 'editor.mjs', 'i18n.mjs', 'intake.mjs',
-  'settings.mjs', 'sprites.mjs', 'worker.mjs', 'picture-size.mjs', 'png16.mjs', 'store.mjs',
+  'settings.mjs', 'sprites.mjs', 'send-dialog.mjs', 'send.mjs', 'link.js', 'link.wasm', 'worker.mjs',
+  'picture-size.mjs', 'png16.mjs', 'store.mjs',
   'core.js', 'core.wasm', 'buildChain.mjs', 'pasmo.js', 'pasmo.wasm',
   'clipboard.svg', 'icon-32.png', 'icon-192.png', 'icon-512.png', 'icon.svg',
 ];
