@@ -44,7 +44,7 @@ constexpr Target kTargets[] = {
     {calclink::Protocol::SilverLink, Model::TI83PlusSilverLink, CALC_TI83P, "TI-83 Plus"},
 };
 
-fs::path slimeFile;
+fs::path g_slimeFile;
 
 // Slime.8XP built by the build script from the golden Slime.asm, in a
 // fresh folder as the program builds it; empty when it cannot be built.
@@ -63,13 +63,13 @@ fs::path buildSlime()
     return dir / "Slime.8XP";
 }
 
-void BM_Engine(benchmark::State& state)
+void LinkEngine(benchmark::State& state)
 {
     const Target& t = kTargets[state.range(0)];
     for (auto _ : state) {
-        std::ifstream in(slimeFile, std::ios::binary);
+        std::ifstream in(g_slimeFile, std::ios::binary);
         const std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in), {}};
-        const calclink::ProgramRead read = calclink::readProgramFile(file, slimeFile.string());
+        const calclink::ProgramRead read = calclink::readProgramFile(file, g_slimeFile.string());
         calclink::SimulatedCalculator calc(t.model);
         const auto engine = calclink::makeEngine(t.protocol, {t.name, 1500});
         const Driven d = drive(*engine, calc, *read.variable);
@@ -78,41 +78,41 @@ void BM_Engine(benchmark::State& state)
         benchmark::DoNotOptimize(calc.received().data.data());
     }
 }
-BENCHMARK(BM_Engine)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(LinkEngine)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-void BM_Library(benchmark::State& state)
+void LinkLibrary(benchmark::State& state)
 {
     const Target& t = kTargets[state.range(0)];
     for (auto _ : state) {
         calclink::SimulatedCalculator calc(t.model);
         SimCable cable(calc);
         const calclink::Outcome outcome =
-            calclink::sendProgram(slimeFile, {}, {}, cable.factory(t.libraryModel, t.name));
+            calclink::sendProgram(g_slimeFile, {}, {}, cable.factory(t.libraryModel, t.name));
         if (outcome.failure != calclink::Failure::None || !calc.received().ended)
             state.SkipWithError("the library's send failed");
         benchmark::DoNotOptimize(calc.received().data.data());
     }
 }
-BENCHMARK(BM_Library)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(LinkLibrary)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    slimeFile = buildSlime();
-    if (slimeFile.empty()) {
+    g_slimeFile = buildSlime();
+    if (g_slimeFile.empty()) {
         std::cerr << "Slime.8XP could not be built\n";
         return 1;
     }
     MeanReporter reporter;
     const bool ran = runBenchmarks(argc, argv, reporter);
-    fs::remove_all(slimeFile.parent_path());
+    fs::remove_all(g_slimeFile.parent_path());
     if (!ran)
         return 1;
     for (int i = 0; i < 2; ++i) {
         const std::string arg = "/" + std::to_string(i);
-        const double ours = reporter.mean("BM_Engine" + arg);
-        const double library = reporter.mean("BM_Library" + arg);
+        const double ours = reporter.mean("LinkEngine" + arg);
+        const double library = reporter.mean("LinkLibrary" + arg);
         if (ours <= 0 || library <= 0)
             continue;
         const bool usb = kTargets[i].model != Model::TI83PlusSilverLink;

@@ -23,28 +23,28 @@ namespace {
 // The libraries' error codes, as their error.h numbers them; their public
 // headers export only a few.
 namespace cable_error {
-constexpr int ReadTimeout = 4;
-constexpr int WriteTimeout = 6;
-constexpr int LibusbOpen = 37;
-constexpr int LibusbClaim = 38;
-constexpr int Root = 42;
-constexpr int TtDev = 43;
-constexpr int PpDev = 44;
-constexpr int UsbFs = 45;
-constexpr int TtyOpen = 46;
+constexpr int kReadTimeout = 4;
+constexpr int kWriteTimeout = 6;
+constexpr int kLibusbOpen = 37;
+constexpr int kLibusbClaim = 38;
+constexpr int kRoot = 42;
+constexpr int kTtDev = 43;
+constexpr int kPpDev = 44;
+constexpr int kUsbFs = 45;
+constexpr int kTtyOpen = 46;
 }  // namespace cable_error
 namespace calc_error {
-constexpr int Abort = 256;
-constexpr int NotReady = 257;
-constexpr int VarRejected = 263;
-constexpr int OutOfMemory = 273;
-constexpr int VarVersion = 285;
+constexpr int kAbort = 256;
+constexpr int kNotReady = 257;
+constexpr int kVarRejected = 263;
+constexpr int kOutOfMemory = 273;
+constexpr int kVarVersion = 285;
 // The hand-held's own codes over USB start here; +5 is out of memory, +19
 // busy (not at the home screen).
-constexpr int UsbCalcErrors = 300;
-constexpr int UsbOutOfMemory = UsbCalcErrors + 5;
-constexpr int UsbBusy = UsbCalcErrors + 19;
-constexpr int UsbCalcErrorsEnd = 350;
+constexpr int kUsbCalcErrors = 300;
+constexpr int kUsbOutOfMemory = kUsbCalcErrors + 5;
+constexpr int kUsbBusy = kUsbCalcErrors + 19;
+constexpr int kUsbCalcErrorsEnd = 350;
 }  // namespace calc_error
 
 // Program and protected program: what the build script writes.
@@ -83,7 +83,7 @@ struct Transfer {
     bool skipAnswer = false;  // the link-port packet being read is the calculator's skip
     bool skipped = false;     // the calculator skipped the variable
 };
-thread_local Transfer* current = nullptr;
+thread_local Transfer* g_current = nullptr;
 
 void tell(Transfer& t)
 {
@@ -95,10 +95,10 @@ void tell(Transfer& t)
 // packet series, cnt2 of max2 when a variable is done.
 void onProgress()
 {
-    if (!current)
+    if (!g_current)
         return;
-    const CalcUpdate& u = current->update;
-    Progress& p = current->last;
+    const CalcUpdate& u = g_current->update;
+    Progress& p = g_current->last;
     if (u.max2 > 0 && u.cnt2 >= u.max2) {
         p.total = std::max<std::uint32_t>(p.total, 1);
         p.done = p.total;
@@ -106,15 +106,15 @@ void onProgress()
         p.total = static_cast<std::uint32_t>(u.max1);
         p.done = static_cast<std::uint32_t>(std::clamp(u.cnt1, 0, u.max1));
     }
-    tell(*current);
+    tell(*g_current);
 }
 
 // refresh comes every few packets whatever their size: the moment to
 // notice a cancel when the transfer is too small for pbar.
 void onRefresh()
 {
-    if (current)
-        tell(*current);
+    if (g_current)
+        tell(*g_current);
 }
 
 void ignore() {}
@@ -201,35 +201,35 @@ Outcome failureFor(int code, const std::string& calculator, const std::string& v
     namespace ca = calc_error;
     FailureDetails details{calculator, variable, size, code};
     switch (code) {
-    case ce::ReadTimeout:
-    case ce::WriteTimeout:
+    case ce::kReadTimeout:
+    case ce::kWriteTimeout:
         return failed(Failure::NoAnswer, details);
-    case ce::LibusbOpen:
-    case ce::Root:
-    case ce::TtDev:
-    case ce::PpDev:
-    case ce::UsbFs:
-    case ce::TtyOpen:
+    case ce::kLibusbOpen:
+    case ce::kRoot:
+    case ce::kTtDev:
+    case ce::kPpDev:
+    case ce::kUsbFs:
+    case ce::kTtyOpen:
         if (listed)
             return failed(Failure::NoPermission, details);
         break;
-    case ce::LibusbClaim:
+    case ce::kLibusbClaim:
         return failed(Failure::InUse, details);
-    case ca::Abort:
+    case ca::kAbort:
         return failed(Failure::Cancelled, details);
-    case ca::NotReady:
-    case ca::UsbBusy:
+    case ca::kNotReady:
+    case ca::kUsbBusy:
         return failed(Failure::NotReady, details);
-    case ca::OutOfMemory:
-    case ca::UsbOutOfMemory:
+    case ca::kOutOfMemory:
+    case ca::kUsbOutOfMemory:
         return failed(Failure::OutOfMemory, details);
-    case ca::VarRejected:
-    case ca::VarVersion:
+    case ca::kVarRejected:
+    case ca::kVarVersion:
         details.code = 0;
         return failed(Failure::Rejected, details);
     default:
-        if (code >= ca::UsbCalcErrors && code < ca::UsbCalcErrorsEnd) {
-            details.code = code - ca::UsbCalcErrors;
+        if (code >= ca::kUsbCalcErrors && code < ca::kUsbCalcErrorsEnd) {
+            details.code = code - ca::kUsbCalcErrors;
             return failed(Failure::Rejected, details);
         }
         break;
@@ -266,9 +266,9 @@ Outcome sendProgram(const std::filesystem::path& file, const Options& options, c
     transfer.update.label = ignore;
     transfer.update.refresh = onRefresh;
     transfer.update.pbar = onProgress;
-    current = &transfer;
+    g_current = &transfer;
     struct Leave {
-        ~Leave() { current = nullptr; }
+        ~Leave() { g_current = nullptr; }
     } leave;
 
     CalcHandle* calc = ticalcs_handle_new(static_cast<CalcModel>(cable.calcModel));
@@ -282,13 +282,13 @@ Outcome sendProgram(const std::filesystem::path& file, const Options& options, c
         tell(transfer);
         return transfer.update.cancel != 0;
     };
-    int code = cancelled() ? calc_error::Abort : ticalcs_cable_attach(calc, cable.handle);
+    int code = cancelled() ? calc_error::kAbort : ticalcs_cable_attach(calc, cable.handle);
     if (code == 0) {
-        code = cancelled() ? calc_error::Abort : ticalcs_calc_isready(calc);
+        code = cancelled() ? calc_error::kAbort : ticalcs_calc_isready(calc);
         if (code == 0) {
             transfer.update.cnt1 = transfer.update.max1 = 0;
             transfer.update.cnt2 = transfer.update.max2 = 0;
-            code = cancelled() ? calc_error::Abort : ticalcs_calc_send_var(calc, MODE_NORMAL, content.get());
+            code = cancelled() ? calc_error::kAbort : ticalcs_calc_send_var(calc, MODE_NORMAL, content.get());
         }
     }
     ticalcs_cable_detach(calc);

@@ -58,6 +58,8 @@ def rule(tag):
         return None  # a lambda, an unnamed or structured binding
     if name in ('rebind', 'other', 'value_type'):
         return None  # an allocator's standard names
+    if kind == 'enumerator' and CONSTANT.match(name):
+        return None  # a protocol's byte values in an unnamed enum, named as constants
     if kind in ('class', 'struct', 'union', 'enum', 'typedef', 'alias', 'enumerator'):
         return PASCAL, 'PascalCase'
     if kind == 'namespace':

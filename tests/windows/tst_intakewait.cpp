@@ -31,49 +31,49 @@ private:
     // Clicks Browse with the dialog answering the picture saved as name;
     // returns at once, the picture still being read.
     void browse(const QString& name, const QImage& picture);
-    PictureIntake* intake() const { return wizard->findChild<PictureIntake*>(); }
-    QString note() const { return control<QLabel>(wizard.get(), "SpriteNote")->text(); }
+    PictureIntake* intake() const { return wizard_->findChild<PictureIntake*>(); }
+    QString note() const { return control<QLabel>(wizard_.get(), "SpriteNote")->text(); }
 
-    std::unique_ptr<WizardWindow> wizard;
-    std::unique_ptr<QTemporaryDir> folder;
-    QString chosenFile;
-    QStringList warnings;
+    std::unique_ptr<WizardWindow> wizard_;
+    std::unique_ptr<QTemporaryDir> folder_;
+    QString chosenFile_;
+    QStringList warnings_;
 };
 
 void IntakeWait::init()
 {
     PictureIntake::setWaitForEachIntake(false);
-    folder = std::make_unique<QTemporaryDir>();
-    QVERIFY(folder->isValid());
-    warnings.clear();
-    platform::setOpenFileDialog([this](QWidget*, const platform::OpenFileRequest&) { return chosenFile; });
+    folder_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder_->isValid());
+    warnings_.clear();
+    platform::setOpenFileDialog([this](QWidget*, const platform::OpenFileRequest&) { return chosenFile_; });
     platform::setWarningBox(
-        [this](QWidget*, const QString&, const QString& text, platform::Buttons) { warnings << text; });
-    wizard = harness::showWizard();
-    QVERIFY(wizard);
+        [this](QWidget*, const QString&, const QString& text, platform::Buttons) { warnings_ << text; });
+    wizard_ = harness::showWizard();
+    QVERIFY(wizard_);
 }
 
 void IntakeWait::cleanup()
 {
-    wizard.reset();
+    wizard_.reset();
     PictureIntake::setWaitForEachIntake(true);
     platform::setOpenFileDialog({});
     platform::setWarningBox({});
-    folder.reset();
+    folder_.reset();
     QVERIFY(harness::otherWindowsGone());
 }
 
 void IntakeWait::browse(const QString& name, const QImage& picture)
 {
-    chosenFile = folder->filePath(name);
+    chosenFile_ = folder_->filePath(name);
     if (picture.isNull()) {
-        QFile file(chosenFile);
+        QFile file(chosenFile_);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("not a picture at all\n");
     } else {
-        QVERIFY(picture.save(chosenFile, "PNG"));
+        QVERIFY(picture.save(chosenFile_, "PNG"));
     }
-    QTest::mouseClick(control<QPushButton>(wizard.get(), "Browse"), Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(wizard_.get(), "Browse"), Qt::LeftButton);
 }
 
 void IntakeWait::busyNoteAppearsAndGoes_data()
@@ -88,27 +88,27 @@ void IntakeWait::busyNoteAppearsAndGoes()
 {
     QFETCH(QImage, picture);
     QFETCH(bool, refused);
-    const palvorn::EnemyDocument before = wizard->document();
+    const palvorn::EnemyDocument before = wizard_->document();
     browse(QStringLiteral("face.png"), picture);
     // Nothing is applied before the event loop runs, however fast the worker.
     QVERIFY(intake()->busy());
     QCOMPARE(note(), QStringLiteral("Reading face.png…"));
-    QCOMPARE(wizard->cursor().shape(), Qt::BusyCursor);
-    QVERIFY(wizard->document() == before);
+    QCOMPARE(wizard_->cursor().shape(), Qt::BusyCursor);
+    QVERIFY(wizard_->document() == before);
 
     intake()->waitForIdle();
     QVERIFY(!intake()->busy());
     QVERIFY(!note().startsWith(QStringLiteral("Reading")));
-    QVERIFY(wizard->cursor().shape() != Qt::BusyCursor);
+    QVERIFY(wizard_->cursor().shape() != Qt::BusyCursor);
     if (refused) {
-        QCOMPARE(warnings.size(), 1);
-        QVERIFY2(warnings[0].contains(QStringLiteral("face.png")), qPrintable(warnings[0]));
-        QVERIFY(wizard->document() == before);
-        QCOMPARE(wizard->history().size(), std::size_t{0});
+        QCOMPARE(warnings_.size(), 1);
+        QVERIFY2(warnings_[0].contains(QStringLiteral("face.png")), qPrintable(warnings_[0]));
+        QVERIFY(wizard_->document() == before);
+        QCOMPARE(wizard_->history().size(), std::size_t{0});
     } else {
-        QVERIFY(warnings.isEmpty());
-        QCOMPARE(wizard->enemy().sprites[0].width(), 9);
-        QCOMPARE(wizard->history().size(), std::size_t{1});
+        QVERIFY(warnings_.isEmpty());
+        QCOMPARE(wizard_->enemy().sprites[0].width(), 9);
+        QCOMPARE(wizard_->history().size(), std::size_t{1});
     }
 }
 
@@ -119,10 +119,10 @@ void IntakeWait::newerIntakeReplacesOlder()
     QCOMPARE(note(), QStringLiteral("Reading newer.png…"));
     intake()->waitForIdle();
     // The older one's result is dropped whichever ended first: one change, the newer picture.
-    QCOMPARE(wizard->history().size(), std::size_t{1});
-    QCOMPARE(QString::fromStdString(wizard->history().nextUndo()->name()), QStringLiteral("newer.png into normal"));
-    QCOMPARE(wizard->enemy().sprites[0].width(), 6);
-    QCOMPARE(wizard->enemy().sprites[0].height(), 8);
+    QCOMPARE(wizard_->history().size(), std::size_t{1});
+    QCOMPARE(QString::fromStdString(wizard_->history().nextUndo()->name()), QStringLiteral("newer.png into normal"));
+    QCOMPARE(wizard_->enemy().sprites[0].width(), 6);
+    QCOMPARE(wizard_->enemy().sprites[0].height(), 8);
     QVERIFY(!intake()->busy());
 }
 
@@ -136,29 +136,29 @@ void IntakeWait::resultForChangedPoseDropped_data()
 void IntakeWait::resultForChangedPoseDropped()
 {
     QFETCH(bool, undo);
-    wizard->takeIn(palvorn::Sprite(4, 4));
+    wizard_->takeIn(palvorn::Sprite(4, 4));
     browse(QStringLiteral("late.png"), harness::testSprite(10, 10));
     if (undo)
-        QTest::mouseClick(control<QPushButton>(wizard.get(), "UndoBut"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(wizard_.get(), "UndoBut"), Qt::LeftButton);
     else
-        wizard->takeIn(palvorn::Sprite(3, 5));
-    const palvorn::EnemyDocument meanwhile = wizard->document();
-    const std::size_t steps = wizard->history().size();
+        wizard_->takeIn(palvorn::Sprite(3, 5));
+    const palvorn::EnemyDocument meanwhile = wizard_->document();
+    const std::size_t steps = wizard_->history().size();
 
     intake()->waitForIdle();
-    QVERIFY(wizard->document() == meanwhile);
-    QCOMPARE(wizard->history().size(), steps);
+    QVERIFY(wizard_->document() == meanwhile);
+    QCOMPARE(wizard_->history().size(), steps);
     QVERIFY(!note().startsWith(QStringLiteral("Reading")));
-    QVERIFY(warnings.isEmpty());
+    QVERIFY(warnings_.isEmpty());
 }
 
 void IntakeWait::closingWhileReading()
 {
     browse(QStringLiteral("big.png"), harness::testSprite(600, 600));
     QVERIFY(intake()->busy());
-    wizard.reset();  // waits for the worker; its result goes with the window
+    wizard_.reset();  // waits for the worker; its result goes with the window
     QCoreApplication::processEvents();
-    QVERIFY(warnings.isEmpty());
+    QVERIFY(warnings_.isEmpty());
 }
 
 QTEST_MAIN(IntakeWait)

@@ -71,50 +71,50 @@ private:
     void takeIn(Source source, const QImage& picture);
     Seen seen() const;
 
-    std::unique_ptr<WizardWindow> wizard;
-    std::unique_ptr<QTemporaryDir> folder;
-    QString chosenFile;          // what the file-open dialog answers
-    QStringList filters;         // what it was asked with
-    QList<platform::OpenFileRequest> requests;
-    QList<QWidget*> dialogParents;
-    QList<Warning> warnings;
+    std::unique_ptr<WizardWindow> wizard_;
+    std::unique_ptr<QTemporaryDir> folder_;
+    QString chosenFile_;          // what the file-open dialog answers
+    QStringList filters_;         // what it was asked with
+    QList<platform::OpenFileRequest> requests_;
+    QList<QWidget*> dialogParents_;
+    QList<Warning> warnings_;
 };
 
 void WizardIntake::init()
 {
-    folder = std::make_unique<QTemporaryDir>();
-    QVERIFY(folder->isValid());
-    chosenFile.clear();
-    filters.clear();
-    dialogParents.clear();
-    warnings.clear();
-    requests.clear();
+    folder_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder_->isValid());
+    chosenFile_.clear();
+    filters_.clear();
+    dialogParents_.clear();
+    warnings_.clear();
+    requests_.clear();
     platform::setOpenFileDialog([this](QWidget* parent, const platform::OpenFileRequest& request) {
-        requests << request;
-        filters << request.filter;
-        dialogParents << parent;
-        return chosenFile;
+        requests_ << request;
+        filters_ << request.filter;
+        dialogParents_ << parent;
+        return chosenFile_;
     });
     platform::setWarningBox([this](QWidget* parent, const QString& title, const QString& text, platform::Buttons) {
-        warnings << Warning{parent, title, text};
+        warnings_ << Warning{parent, title, text};
     });
-    wizard = harness::showWizard();
-    QVERIFY(wizard);
+    wizard_ = harness::showWizard();
+    QVERIFY(wizard_);
 }
 
 void WizardIntake::cleanup()
 {
-    wizard.reset();
+    wizard_.reset();
     platform::setOpenFileDialog({});
     platform::setWarningBox({});
     QGuiApplication::clipboard()->clear();
-    folder.reset();
+    folder_.reset();
     QVERIFY(harness::otherWindowsGone());
 }
 
 void WizardIntake::click(const char* button)
 {
-    auto* target = control<QPushButton>(wizard.get(), button);
+    auto* target = control<QPushButton>(wizard_.get(), button);
     QVERIFY2(target, button);
     QTest::mouseClick(target, Qt::LeftButton);
 }
@@ -126,12 +126,12 @@ void WizardIntake::takeIn(Source source, const QImage& picture)
         click("ClipboardBut");
         return;
     }
-    chosenFile = folder->filePath(QStringLiteral("%1x%2.bmp").arg(picture.width()).arg(picture.height()));
-    QVERIFY(picture.save(chosenFile, "BMP"));
+    chosenFile_ = folder_->filePath(QStringLiteral("%1x%2.bmp").arg(picture.width()).arg(picture.height()));
+    QVERIFY(picture.save(chosenFile_, "BMP"));
     click("Browse");
-    QCOMPARE(filters.size(), 1);
-    QCOMPARE(dialogParents.takeFirst(), wizard.get());
-    const QString filter = filters.takeFirst();
+    QCOMPARE(filters_.size(), 1);
+    QCOMPARE(dialogParents_.takeFirst(), wizard_.get());
+    const QString filter = filters_.takeFirst();
     // Every picture format taken first, then the bitmaps entry the tool always had, then all files.
     QCOMPARE(filter.split(QStringLiteral(";;")),
              (QStringList{"Pictures (*.bmp *.png *.gif *.jpg *.jpeg *.webp)", "Bitmaps (.bmp) (*.bmp)", "All files (*)"}));
@@ -139,11 +139,11 @@ void WizardIntake::takeIn(Source source, const QImage& picture)
 
 Seen WizardIntake::seen() const
 {
-    return Seen{wizard->enemy(),
-                control<SpriteView>(wizard.get(), "Sprite")->sprite(),
-                control<QLabel>(wizard.get(), "SizeLbl")->text(),
-                control<QPushButton>(wizard.get(), "NextBut")->isEnabled(),
-                control<QPushButton>(wizard.get(), "BackBut")->isEnabled()};
+    return Seen{wizard_->enemy(),
+                control<SpriteView>(wizard_.get(), "Sprite")->sprite(),
+                control<QLabel>(wizard_.get(), "SizeLbl")->text(),
+                control<QPushButton>(wizard_.get(), "NextBut")->isEnabled(),
+                control<QPushButton>(wizard_.get(), "BackBut")->isEnabled()};
 }
 
 void WizardIntake::measuring_data()
@@ -182,26 +182,26 @@ void WizardIntake::measuring()
         takeIn(source, harness::testSprite(24, 32));
         click("NextBut");
     }
-    QCOMPARE(wizard->currentPose(), step - 1);
-    auto* view = control<SpriteView>(wizard.get(), "Sprite");
-    auto* screen = control<ScreenPreview>(wizard.get(), "ScreenPreview");
+    QCOMPARE(wizard_->currentPose(), step - 1);
+    auto* view = control<SpriteView>(wizard_.get(), "Sprite");
+    auto* screen = control<ScreenPreview>(wizard_.get(), "ScreenPreview");
     const QRect place = view->geometry();
 
     const QImage picture = harness::testSprite(pictureSize.width(), pictureSize.height());
     takeIn(source, picture);
 
-    QCOMPARE(wizard->enemy().sprites[step - 1], spriteOf(picture));
+    QCOMPARE(wizard_->enemy().sprites[step - 1], spriteOf(picture));
     // The box shows the sprite as packed, in its own place; the screen shows
     // it where the normal sprite places it.
-    QCOMPARE(view->sprite(), wizard->enemy().sprites[step - 1]);
+    QCOMPARE(view->sprite(), wizard_->enemy().sprites[step - 1]);
     QCOMPARE(view->geometry(), place);
     QCOMPARE(screen->grab().toImage().convertToFormat(QImage::Format_RGB32),
-             render::renderScreen(wizard->enemy().sprites[step - 1], wizard->enemy().sprites[0], screen->zoom()));
-    QCOMPARE(wizard->model().spriteSize(step - 1), size);
-    QCOMPARE(control<QLabel>(wizard.get(), "SizeLbl")->text(), QStringLiteral("Size: %1").arg(size));
-    QCOMPARE(control<QPushButton>(wizard.get(), "NextBut")->isEnabled(), enabled);
-    QCOMPARE(control<QPushButton>(wizard.get(), "BackBut")->isEnabled(), enabled);
-    const palvorn::Placement where = palvorn::placementOf(wizard->enemy().sprites[0]);
+             render::renderScreen(wizard_->enemy().sprites[step - 1], wizard_->enemy().sprites[0], screen->zoom()));
+    QCOMPARE(wizard_->model().spriteSize(step - 1), size);
+    QCOMPARE(control<QLabel>(wizard_.get(), "SizeLbl")->text(), QStringLiteral("Size: %1").arg(size));
+    QCOMPARE(control<QPushButton>(wizard_.get(), "NextBut")->isEnabled(), enabled);
+    QCOMPARE(control<QPushButton>(wizard_.get(), "BackBut")->isEnabled(), enabled);
+    const palvorn::Placement where = palvorn::placementOf(wizard_->enemy().sprites[0]);
     QCOMPARE((QList<int>{where.robotY, where.robotX, where.robotTo}), placement);
 }
 
@@ -220,14 +220,14 @@ void WizardIntake::overLimitThenWithin()
     takeIn(source, harness::testSprite(41, 40));
     click("NextBut");
     click("BackBut");
-    QCOMPARE(wizard->currentPose(), 1);  // held at the step
+    QCOMPARE(wizard_->currentPose(), 1);  // held at the step
 
     takeIn(source, harness::testSprite(40, 40));
-    QVERIFY(control<QPushButton>(wizard.get(), "NextBut")->isEnabled());
-    QVERIFY(control<QPushButton>(wizard.get(), "BackBut")->isEnabled());
+    QVERIFY(control<QPushButton>(wizard_.get(), "NextBut")->isEnabled());
+    QVERIFY(control<QPushButton>(wizard_.get(), "BackBut")->isEnabled());
     click("NextBut");
-    QCOMPARE(wizard->currentPose(), 2);
-    QCOMPARE(wizard->model().spriteSize(1), 200);
+    QCOMPARE(wizard_->currentPose(), 2);
+    QCOMPARE(wizard_->model().spriteSize(1), 200);
 }
 
 void WizardIntake::refusedIntakeChangesNothing_data()
@@ -266,9 +266,9 @@ void WizardIntake::refusedIntakeChangesNothing()
         click("ClipboardBut");
     } else {
         if (action == QLatin1String("cancel")) {
-            chosenFile.clear();
+            chosenFile_.clear();
         } else if (action.contains(QLatin1Char('.'))) {
-            chosenFile = folder->filePath(action);
+            chosenFile_ = folder_->filePath(action);
             QByteArray bytes;
             if (action == QLatin1String("text.png")) {
                 bytes = "just some text\n";
@@ -282,32 +282,32 @@ void WizardIntake::refusedIntakeChangesNothing()
                 if (action.startsWith(QLatin1String("cut.")))
                     bytes.chop(bytes.size() / 2);
             }
-            QFile file(chosenFile);
+            QFile file(chosenFile_);
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(bytes);
         } else {
-            chosenFile = folder->filePath(QStringLiteral("x.bmp"));
+            chosenFile_ = folder_->filePath(QStringLiteral("x.bmp"));
             if (action == QLatin1String("garbage")) {
-                QFile file(chosenFile);
+                QFile file(chosenFile_);
                 QVERIFY(file.open(QIODevice::WriteOnly));
                 file.write("BM not really a bitmap \x01\x02\x03\xff\xfe");
             }
         }
         click("Browse");
-        QCOMPARE(filters.size(), 1);
+        QCOMPARE(filters_.size(), 1);
     }
 
     QVERIFY(seen() == before);
-    QCOMPARE(wizard->currentPose(), 0);
-    QCOMPARE(warnings.size(), warns ? 1 : 0);
+    QCOMPARE(wizard_->currentPose(), 0);
+    QCOMPARE(warnings_.size(), warns ? 1 : 0);
     if (warns) {
-        const Warning& warning = warnings.first();
-        QCOMPARE(warning.parent, wizard.get());
+        const Warning& warning = warnings_.first();
+        QCOMPARE(warning.parent, wizard_.get());
         QVERIFY(!warning.title.isEmpty());
         if (action == QLatin1String("clipboard") || action == QLatin1String("text"))
             QCOMPARE(warning.text, QStringLiteral("The clipboard holds no picture."));
         else
-            QVERIFY2(warning.text.contains(QDir::toNativeSeparators(chosenFile)) && warning.text.contains(why),
+            QVERIFY2(warning.text.contains(QDir::toNativeSeparators(chosenFile_)) && warning.text.contains(why),
                      qPrintable(warning.text));
     }
 }
@@ -318,14 +318,14 @@ void WizardIntake::largePictureLeavesControlsReachable()
 {
     click("NextBut");  // every button of the row shown
     takeIn(Source::Clipboard, harness::testSprite(600, 300));
-    QCOMPARE(wizard->model().spriteSize(1), 75 * 300);
-    QVERIFY(control<SpriteView>(wizard.get(), "Sprite")->scale().down > 1);  // shrunk to fit its box
+    QCOMPARE(wizard_->model().spriteSize(1), 75 * 300);
+    QVERIFY(control<SpriteView>(wizard_.get(), "Sprite")->scale().down > 1);  // shrunk to fit its box
     for (const char* name : {"NewBut", "BackBut", "NextBut", "ClipboardBut", "Browse"}) {
-        auto* button = control<QPushButton>(wizard.get(), name);
-        QCOMPARE(wizard->childAt(button->geometry().center()), button);
+        auto* button = control<QPushButton>(wizard_.get(), name);
+        QCOMPARE(wizard_->childAt(button->geometry().center()), button);
     }
-    auto* size = control<QLabel>(wizard.get(), "SizeLbl");  // the editor's, in the window
-    QCOMPARE(wizard->childAt(size->mapTo(wizard.get(), size->rect().center())), size);
+    auto* size = control<QLabel>(wizard_.get(), "SizeLbl");  // the editor's, in the window
+    QCOMPARE(wizard_->childAt(size->mapTo(wizard_.get(), size->rect().center())), size);
 }
 
 void WizardIntake::otherWaysIn_data()
@@ -344,7 +344,7 @@ void WizardIntake::otherWaysIn()
     QFETCH(QString, way);
     click("NextBut");
     const QImage picture = harness::testSprite(12, 10);
-    const QString file = folder->filePath(QStringLiteral("dropped.bmp"));
+    const QString file = folder_->filePath(QStringLiteral("dropped.bmp"));
     QVERIFY(picture.save(file, "BMP"));
 
     auto* data = new QMimeData;  // owned by the clipboard, or freed below for a drop
@@ -357,39 +357,39 @@ void WizardIntake::otherWaysIn()
 
     if (way.startsWith(QLatin1String("drop"))) {
         QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(wizard.get(), &enter);
+        QApplication::sendEvent(wizard_.get(), &enter);
         QVERIFY(enter.isAccepted());  // the drop is shown as welcome
         QDropEvent drop(QPointF(10, 10), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(wizard.get(), &drop);
+        QApplication::sendEvent(wizard_.get(), &drop);
         QVERIFY(drop.isAccepted());
         delete data;
     } else {
         QGuiApplication::clipboard()->setMimeData(data);
         if (way == QLatin1String("paste"))
-            QTest::keyClick(wizard.get(), Qt::Key_V, Qt::ControlModifier);
+            QTest::keyClick(wizard_.get(), Qt::Key_V, Qt::ControlModifier);
         else
             click("ClipboardBut");
     }
-    QVERIFY2(warnings.isEmpty(), warnings.isEmpty() ? "" : qPrintable(warnings.first().text));
-    QCOMPARE(wizard->currentPose(), 1);
-    QCOMPARE(wizard->enemy().sprites[1], spriteOf(picture));
-    QCOMPARE(control<QLabel>(wizard.get(), "SizeLbl")->text(), QStringLiteral("Size: 20"));
+    QVERIFY2(warnings_.isEmpty(), warnings_.isEmpty() ? "" : qPrintable(warnings_.first().text));
+    QCOMPARE(wizard_->currentPose(), 1);
+    QCOMPARE(wizard_->enemy().sprites[1], spriteOf(picture));
+    QCOMPARE(control<QLabel>(wizard_.get(), "SizeLbl")->text(), QStringLiteral("Size: 20"));
 }
 
 void WizardIntake::dialogRemembersFolderAndNamesPose()
 {
     QTemporaryDir other;
     QVERIFY(other.isValid());
-    chosenFile = other.filePath(QStringLiteral("normal.bmp"));
-    QVERIFY(harness::testSprite(8, 8).save(chosenFile, "BMP"));
+    chosenFile_ = other.filePath(QStringLiteral("normal.bmp"));
+    QVERIFY(harness::testSprite(8, 8).save(chosenFile_, "BMP"));
     click("Browse");
     click("NextBut");
-    chosenFile.clear();  // cancelled
+    chosenFile_.clear();  // cancelled
     click("Browse");
-    QCOMPARE(requests.size(), 2);
-    QCOMPARE(requests[0].title, QStringLiteral("Select the normal sprite"));
-    QCOMPARE(requests[1].title, QStringLiteral("Select the high attack sprite"));
-    QCOMPARE(QDir(requests[1].folder), QDir(other.path()));
+    QCOMPARE(requests_.size(), 2);
+    QCOMPARE(requests_[0].title, QStringLiteral("Select the normal sprite"));
+    QCOMPARE(requests_[1].title, QStringLiteral("Select the high attack sprite"));
+    QCOMPARE(QDir(requests_[1].folder), QDir(other.path()));
 }
 
 QTEST_MAIN(WizardIntake)

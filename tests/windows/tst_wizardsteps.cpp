@@ -37,25 +37,25 @@ private:
     void click(const char* button);
     void takeFromClipboard(const QImage& picture);
 
-    std::unique_ptr<WizardWindow> wizard;
+    std::unique_ptr<WizardWindow> wizard_;
 };
 
 void WizardSteps::init()
 {
-    wizard = harness::showWizard();
-    QVERIFY(wizard);
+    wizard_ = harness::showWizard();
+    QVERIFY(wizard_);
 }
 
 void WizardSteps::cleanup()
 {
-    wizard.reset();
+    wizard_.reset();
     QGuiApplication::clipboard()->clear();
     QVERIFY(harness::otherWindowsGone());
 }
 
 void WizardSteps::click(const char* button)
 {
-    auto* target = control<QPushButton>(wizard.get(), button);
+    auto* target = control<QPushButton>(wizard_.get(), button);
     QVERIFY2(target, button);
     QTest::mouseClick(target, Qt::LeftButton);
 }
@@ -68,18 +68,18 @@ void WizardSteps::takeFromClipboard(const QImage& picture)
 
 void WizardSteps::startState()
 {
-    QCOMPARE(wizard->windowTitle(), QStringLiteral("Palvorn - Battle External Enemy Creator"));
-    QCOMPARE(wizard->objectName(), QStringLiteral("Main"));
-    QCOMPARE(wizard->currentPose(), 0);
-    QCOMPARE(wizard->enemy(), palvorn::Enemy{});
+    QCOMPARE(wizard_->windowTitle(), QStringLiteral("Palvorn - Battle External Enemy Creator"));
+    QCOMPARE(wizard_->objectName(), QStringLiteral("Main"));
+    QCOMPARE(wizard_->currentPose(), 0);
+    QCOMPARE(wizard_->enemy(), palvorn::Enemy{});
 
-    auto* next = control<QPushButton>(wizard.get(), "NextBut");
-    auto* back = control<QPushButton>(wizard.get(), "BackBut");
-    auto* finish = control<QPushButton>(wizard.get(), "FinishBut");
-    auto* clipboard = control<QPushButton>(wizard.get(), "ClipboardBut");
+    auto* next = control<QPushButton>(wizard_.get(), "NextBut");
+    auto* back = control<QPushButton>(wizard_.get(), "BackBut");
+    auto* finish = control<QPushButton>(wizard_.get(), "FinishBut");
+    auto* clipboard = control<QPushButton>(wizard_.get(), "ClipboardBut");
     QVERIFY(next && back && finish && clipboard);
-    QCOMPARE(control<QLabel>(wizard.get(), "instruct")->text(), QStringLiteral("Select the bitmap for the normal sprite."));
-    QCOMPARE(control<QLabel>(wizard.get(), "SizeLbl")->text(), QStringLiteral("Size: 0"));
+    QCOMPARE(control<QLabel>(wizard_.get(), "instruct")->text(), QStringLiteral("Select the bitmap for the normal sprite."));
+    QCOMPARE(control<QLabel>(wizard_.get(), "SizeLbl")->text(), QStringLiteral("Size: 0"));
     QCOMPARE(next->text(), QStringLiteral("Next >"));
     QVERIFY(next->isVisible() && next->isEnabled());
     QVERIFY(!back->isVisible());
@@ -87,15 +87,15 @@ void WizardSteps::startState()
     QCOMPARE(finish->size(), next->size());
     QCOMPARE(back->text(), QStringLiteral("< Back"));
     QCOMPARE(finish->text(), QStringLiteral("Finish"));
-    QCOMPARE(control<QPushButton>(wizard.get(), "NewBut")->text(), QStringLiteral("New"));
-    QCOMPARE(control<QPushButton>(wizard.get(), "Browse")->text(), QStringLiteral("Browse..."));
+    QCOMPARE(control<QPushButton>(wizard_.get(), "NewBut")->text(), QStringLiteral("New"));
+    QCOMPARE(control<QPushButton>(wizard_.get(), "Browse")->text(), QStringLiteral("Browse..."));
     QVERIFY(clipboard->text().isEmpty());
     QVERIFY(!clipboard->icon().isNull());
     QCOMPARE(clipboard->iconSize(), QSize(16, 16));
-    QVERIFY(control<SpriteView>(wizard.get(), "Sprite"));
-    QVERIFY(control<ScreenPreview>(wizard.get(), "ScreenPreview"));
-    QVERIFY(wizard->findChild<QWidget*>(QStringLiteral("Line1")));
-    QVERIFY(wizard->findChild<QWidget*>(QStringLiteral("Line2")));
+    QVERIFY(control<SpriteView>(wizard_.get(), "Sprite"));
+    QVERIFY(control<ScreenPreview>(wizard_.get(), "ScreenPreview"));
+    QVERIFY(wizard_->findChild<QWidget*>(QStringLiteral("Line1")));
+    QVERIFY(wizard_->findChild<QWidget*>(QStringLiteral("Line2")));
 
     // Tab order, labels holding their places; the first place has the focus.
     const QStringList order{"NextBut", "FinishBut", "instruct", "BackBut", "Browse",
@@ -108,7 +108,7 @@ void WizardSteps::startState()
         widget = widget->nextInFocusChain();
     } while (widget != next);
     QCOMPARE(chain, order);
-    QVERIFY(QTest::qWaitForWindowActive(wizard.get()));
+    QVERIFY(QTest::qWaitForWindowActive(wizard_.get()));
     QCOMPARE(QApplication::focusWidget(), next);
 }
 
@@ -137,18 +137,18 @@ void WizardSteps::stepTable()
     QFETCH(bool, nextShown);
     QFETCH(bool, finishShown);
 
-    auto* next = control<QPushButton>(wizard.get(), "NextBut");
-    auto* back = control<QPushButton>(wizard.get(), "BackBut");
-    auto* finish = control<QPushButton>(wizard.get(), "FinishBut");
+    auto* next = control<QPushButton>(wizard_.get(), "NextBut");
+    auto* back = control<QPushButton>(wizard_.get(), "BackBut");
+    auto* finish = control<QPushButton>(wizard_.get(), "FinishBut");
     const auto check = [&](const char* how) {
-        QVERIFY2(wizard->currentPose() == step - 1, how);
+        QVERIFY2(wizard_->currentPose() == step - 1, how);
         QVERIFY2(back->isVisible() == backShown, how);
         QVERIFY2(next->isVisible() == nextShown, how);
         QVERIFY2(finish->isVisible() == finishShown, how);
         QVERIFY2(next->isEnabled() && back->isEnabled() && finish->isEnabled(), how);
-        QCOMPARE(control<QLabel>(wizard.get(), "instruct")->text(),
+        QCOMPARE(control<QLabel>(wizard_.get(), "instruct")->text(),
                  QStringLiteral("Select the bitmap for the ") + pose + QStringLiteral(" sprite."));
-        QCOMPARE(control<QLabel>(wizard.get(), "SizeLbl")->text(), QStringLiteral("Size: 0"));
+        QCOMPARE(control<QLabel>(wizard_.get(), "SizeLbl")->text(), QStringLiteral("Size: 0"));
     };
 
     // The buttons hold their places whichever of them a step shows.
@@ -157,14 +157,14 @@ void WizardSteps::stepTable()
         click("NextBut");
     check("going forward");
     QTRY_COMPARE((finishShown ? finish : next)->geometry(), nextPlace);
-    while (wizard->currentPose() < 4)
+    while (wizard_->currentPose() < 4)
         click("NextBut");
-    while (wizard->currentPose() > step - 1)
+    while (wizard_->currentPose() > step - 1)
         click("BackBut");
     check("coming back");
 
     // Leaving a step without a picture leaves its sprite empty.
-    QCOMPARE(wizard->enemy(), palvorn::Enemy{});
+    QCOMPARE(wizard_->enemy(), palvorn::Enemy{});
 }
 
 // An intake goes into the enemy at once, and stays when the step is left.
@@ -173,21 +173,21 @@ void WizardSteps::pictureSurvivesLeavingTheStep()
     click("NextBut");
     const QImage picture = harness::testSprite(12, 10);
     takeFromClipboard(picture);
-    QCOMPARE(wizard->model().spriteSize(1), 20);
-    QCOMPARE(wizard->enemy().sprites[1], spriteOf(picture));
+    QCOMPARE(wizard_->model().spriteSize(1), 20);
+    QCOMPARE(wizard_->enemy().sprites[1], spriteOf(picture));
 
-    auto* view = control<SpriteView>(wizard.get(), "Sprite");
+    auto* view = control<SpriteView>(wizard_.get(), "Sprite");
     click("NextBut");
     QVERIFY(view->sprite().isEmpty());
-    QCOMPARE(control<QLabel>(wizard.get(), "SizeLbl")->text(), QStringLiteral("Size: 0"));
+    QCOMPARE(control<QLabel>(wizard_.get(), "SizeLbl")->text(), QStringLiteral("Size: 0"));
     takeFromClipboard(harness::testSprite(40, 40));
 
     click("BackBut");
-    QCOMPARE(wizard->currentPose(), 1);
-    QCOMPARE(wizard->enemy().sprites[1], spriteOf(picture));
+    QCOMPARE(wizard_->currentPose(), 1);
+    QCOMPARE(wizard_->enemy().sprites[1], spriteOf(picture));
     QCOMPARE(view->sprite(), spriteOf(picture));
-    QCOMPARE(control<QLabel>(wizard.get(), "SizeLbl")->text(), QStringLiteral("Size: 20"));
-    QCOMPARE(wizard->enemy().sprites[2], spriteOf(harness::testSprite(40, 40)));
+    QCOMPARE(control<QLabel>(wizard_.get(), "SizeLbl")->text(), QStringLiteral("Size: 20"));
+    QCOMPARE(wizard_->enemy().sprites[2], spriteOf(harness::testSprite(40, 40)));
 }
 
 void WizardSteps::finish_data()
@@ -237,16 +237,16 @@ void WizardSteps::finish()
     for (int k = 1; k <= 5; ++k) {
         const QSize size = pictures[k - 1];
         if (!size.isEmpty())
-            wizard->takeIn(spriteOf(harness::testSprite(size.width(), size.height())));
+            wizard_->takeIn(spriteOf(harness::testSprite(size.width(), size.height())));
         if (k < 5)
             click("NextBut");
     }
-    QCOMPARE(wizard->currentPose(), 4);
-    QVERIFY(control<QPushButton>(wizard.get(), "FinishBut")->isEnabled());
+    QCOMPARE(wizard_->currentPose(), 4);
+    QVERIFY(control<QPushButton>(wizard_.get(), "FinishBut")->isEnabled());
 
     click("FinishBut");
     platform::setWarningBox({});
-    QCOMPARE(wizard->currentPose(), shownStep - 1);
+    QCOMPARE(wizard_->currentPose(), shownStep - 1);
     QCOMPARE(warnings, refusal.isEmpty() ? QStringList{} : QStringList{QStringLiteral("Sprites|") + refusal});
     if (!opens) {
         QVERIFY(!harness::openWindow<SettingsWindow>());
@@ -254,7 +254,7 @@ void WizardSteps::finish()
     }
     QPointer<SettingsWindow> settings = harness::openWindow<SettingsWindow>();
     QVERIFY(settings);
-    QCOMPARE(wizard->settingsWindow(), settings.data());
+    QCOMPARE(wizard_->settingsWindow(), settings.data());
     QCOMPARE(settings->objectName(), QStringLiteral("CharSettings"));
 
     // A second Finish brings up the same window rather than a fresh one.
@@ -295,39 +295,39 @@ void WizardSteps::newStartsOver()
 
     click("NewBut");
 
-    QCOMPARE(wizard->currentPose(), 0);
-    QCOMPARE(wizard->enemy(), palvorn::Enemy{});
-    QVERIFY(control<SpriteView>(wizard.get(), "Sprite")->sprite().isEmpty());
-    QCOMPARE(control<QLabel>(wizard.get(), "instruct")->text(), QStringLiteral("Select the bitmap for the normal sprite."));
-    QCOMPARE(control<QLabel>(wizard.get(), "SizeLbl")->text(), QStringLiteral("Size: 0"));
-    auto* next = control<QPushButton>(wizard.get(), "NextBut");
-    auto* back = control<QPushButton>(wizard.get(), "BackBut");
+    QCOMPARE(wizard_->currentPose(), 0);
+    QCOMPARE(wizard_->enemy(), palvorn::Enemy{});
+    QVERIFY(control<SpriteView>(wizard_.get(), "Sprite")->sprite().isEmpty());
+    QCOMPARE(control<QLabel>(wizard_.get(), "instruct")->text(), QStringLiteral("Select the bitmap for the normal sprite."));
+    QCOMPARE(control<QLabel>(wizard_.get(), "SizeLbl")->text(), QStringLiteral("Size: 0"));
+    auto* next = control<QPushButton>(wizard_.get(), "NextBut");
+    auto* back = control<QPushButton>(wizard_.get(), "BackBut");
     QVERIFY(next->isVisible() && next->isEnabled());
     QVERIFY(!back->isVisible());
-    QVERIFY(!control<QPushButton>(wizard.get(), "FinishBut")->isVisible());
+    QVERIFY(!control<QPushButton>(wizard_.get(), "FinishBut")->isVisible());
     QVERIFY(!harness::openWindow<SettingsWindow>());
-    QVERIFY(!wizard->settingsWindow());
+    QVERIFY(!wizard_->settingsWindow());
 
     // Nothing is held after New, whatever was over the limit before: the
     // buttons follow the step shown and its (empty) sprite.
     for (int step = 2; step <= 5; ++step) {
         click("NextBut");
-        QCOMPARE(wizard->currentPose(), step - 1);
+        QCOMPARE(wizard_->currentPose(), step - 1);
         QVERIFY(back->isVisible() && back->isEnabled());
     }
-    QVERIFY(control<QPushButton>(wizard.get(), "FinishBut")->isEnabled());
+    QVERIFY(control<QPushButton>(wizard_.get(), "FinishBut")->isEnabled());
     click("BackBut");
-    QCOMPARE(wizard->currentPose(), 3);
+    QCOMPARE(wizard_->currentPose(), 3);
 
     // New is undone as one step, which shows step 1 again; an over-limit
     // sprite holds its own step only.
     click("UndoBut");
-    QCOMPARE(wizard->currentPose(), 0);
-    QCOMPARE(wizard->model().spriteSize(2), palvorn::packedSize(stepThreePicture.width(), stepThreePicture.height()));
+    QCOMPARE(wizard_->currentPose(), 0);
+    QCOMPARE(wizard_->model().spriteSize(2), palvorn::packedSize(stepThreePicture.width(), stepThreePicture.height()));
     QVERIFY(next->isEnabled());
     click("NextBut");
     click("NextBut");
-    QCOMPARE(wizard->currentPose(), 2);
+    QCOMPARE(wizard_->currentPose(), 2);
     QCOMPARE(next->isEnabled(), !overLimit);
     QCOMPARE(back->isEnabled(), !overLimit);
 }
@@ -335,7 +335,7 @@ void WizardSteps::newStartsOver()
 void WizardSteps::closingClosesTheOtherWindows()
 {
     for (int k = 1; k <= 5; ++k) {
-        wizard->takeIn(spriteOf(harness::testSprite(8, 8)));
+        wizard_->takeIn(spriteOf(harness::testSprite(8, 8)));
         if (k < 5)
             click("NextBut");
     }
@@ -348,10 +348,10 @@ void WizardSteps::closingClosesTheOtherWindows()
     bool answer = false;
     platform::setQuestionBox([&](QWidget* parent, const platform::Question& question) {
         questions << question;
-        return parent == wizard.get() && answer;
+        return parent == wizard_.get() && answer;
     });
-    QVERIFY(!wizard->close());
-    QVERIFY(wizard->isVisible());
+    QVERIFY(!wizard_->close());
+    QVERIFY(wizard_->isVisible());
     QVERIFY(harness::openWindow<SettingsWindow>());
     QCOMPARE(questions.size(), 1);
     QCOMPARE(questions[0].text, QStringLiteral("Close without creating?"));
@@ -359,9 +359,9 @@ void WizardSteps::closingClosesTheOtherWindows()
     QCOMPARE(questions[0].reject, QStringLiteral("Cancel"));
 
     answer = true;
-    QVERIFY(wizard->close());
+    QVERIFY(wizard_->close());
     platform::setQuestionBox({});
-    QVERIFY(!wizard->isVisible());
+    QVERIFY(!wizard_->isVisible());
     QTRY_VERIFY(!harness::openWindow<SettingsWindow>());
 }
 
@@ -388,23 +388,23 @@ void WizardSteps::nothingOverlaps()
     picture.setPixel(3, 3, qRgb(0, 0, 0));
     for (int k = 1; k < step; ++k)
         click("NextBut");
-    wizard->takeIn(spriteOf(picture));
+    wizard_->takeIn(spriteOf(picture));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    const QSize minimum = wizard->minimumSize();
+    const QSize minimum = wizard_->minimumSize();
     QVERIFY(minimum.width() >= 424 && minimum.height() >= 202);
-    QVERIFY(!control<QLabel>(wizard.get(), "ScreenNote")->text().isEmpty());
-    QVERIFY(!control<QLabel>(wizard.get(), "SpriteNote")->text().isEmpty());
-    wizard->resize(size.isEmpty() ? minimum : size.expandedTo(minimum));
-    QTRY_COMPARE(wizard->size(), size.isEmpty() ? minimum : size.expandedTo(minimum));
+    QVERIFY(!control<QLabel>(wizard_.get(), "ScreenNote")->text().isEmpty());
+    QVERIFY(!control<QLabel>(wizard_.get(), "SpriteNote")->text().isEmpty());
+    wizard_->resize(size.isEmpty() ? minimum : size.expandedTo(minimum));
+    QTRY_COMPARE(wizard_->size(), size.isEmpty() ? minimum : size.expandedTo(minimum));
     QCoreApplication::processEvents();
 
     QList<QWidget*> shown;
-    for (QWidget* child : wizard->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    for (QWidget* child : wizard_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         if (child->isVisible())
             shown << child;
     QVERIFY(shown.size() >= 12);
     for (QWidget* a : shown) {
-        QVERIFY2(wizard->rect().contains(a->geometry()), qPrintable(a->objectName()));
+        QVERIFY2(wizard_->rect().contains(a->geometry()), qPrintable(a->objectName()));
         if (qobject_cast<QLabel*>(a))  // no text cut short
             QVERIFY2(a->height() >= a->minimumSizeHint().height(), qPrintable(a->objectName()));
         for (QWidget* b : shown)

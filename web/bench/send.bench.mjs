@@ -5,7 +5,7 @@
 //    WebUSB to the simulator compiled to WebAssembly, timed in the page from
 //    the click to the outcome in BuildStatus;
 //  - the yardstick: the native benchmark's library send (bench_linkproto,
-//    BM_Library/0) to the same simulated calculator on its dummy cable.
+//    LinkLibrary/0) to the same simulated calculator on its dummy cable.
 // Neither simulator delays. Both sides pause 50 ms after the variable, as
 // the calculator needs (the library sleeps, the engine asks the page to wait).
 //   node web/bench/send.bench.mjs [--runs N] [--native build/bin/palvorn_bench_linkproto]
@@ -34,9 +34,9 @@ function nativeBench() {
 // The library's median time (ms) for Slime.8XP to the simulated TI-84 Plus,
 // from the benchmark's table (its reporter writes the table only).
 function libraryMs() {
-  const out = execFileSync(nativeBench(), ['--benchmark_filter=BM_Library/0', `--benchmark_repetitions=${runs}`,
+  const out = execFileSync(nativeBench(), ['--benchmark_filter=LinkLibrary/0', `--benchmark_repetitions=${runs}`,
     '--benchmark_report_aggregates_only=true'], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] });
-  const row = out.match(/^BM_Library\/0_median\s+([\d.]+) (ns|us|ms|s)\b/m);
+  const row = out.match(/^LinkLibrary\/0_median\s+([\d.]+) (ns|us|ms|s)\b/m);
   if (!row)
     throw new Error(`no median in the native benchmark's output:\n${out}`);
   return Number(row[1]) * { ns: 1e-6, us: 1e-3, ms: 1, s: 1e3 }[row[2]];
