@@ -70,8 +70,8 @@ QList<QCommandLineOption> options()
         items += (i == 0 ? "" : i == 2 ? ",\n" : ", ") + std::string(palvorn::kItems[i]);
     std::string otherRanges;
     for (const ValueField& row : palvorn::kValueFields)
-        if (row.slider && (row.range.minimum != palvorn::kSliderRange.minimum ||
-                           row.range.maximum != palvorn::kSliderRange.maximum))
+        if (row.slider &&
+            (row.range.minimum != palvorn::kSliderRange.minimum || row.range.maximum != palvorn::kSliderRange.maximum))
             otherRanges += (otherRanges.empty() ? "" : ", ") + std::string(row.option) + " " + rangeText(row.range);
     // The number and item fields first, then the sliders, as the settings window shows them.
     bool firstSlider = true;
@@ -94,38 +94,43 @@ QList<QCommandLineOption> options()
                 list.append(option("--max-hp", "", n));
         }
     list.append(option("--convert",
-                            "how every picture becomes its sprite: exact (only opaque pure\n"
-                            "black is set), threshold (darker than --threshold),\n"
-                            "floyd-steinberg, atkinson or ordered (dithers around it); left\n"
-                            "out, each picture keeps the conversion it starts with: exact\n"
-                            "when it has pure black, else threshold at " +
-                                std::to_string(palvorn::kDefaultThreshold) + " (and always for\n"
-                            "JPEG and WebP)",
-                            q(modeWords("|"))));
+                       "how every picture becomes its sprite: exact (only opaque pure\n"
+                       "black is set), threshold (darker than --threshold),\n"
+                       "floyd-steinberg, atkinson or ordered (dithers around it); left\n"
+                       "out, each picture keeps the conversion it starts with: exact\n"
+                       "when it has pure black, else threshold at " +
+                           std::to_string(palvorn::kDefaultThreshold) +
+                           " (and always for\n"
+                           "JPEG and WebP)",
+                       q(modeWords("|"))));
     list.append(option("--threshold",
-                            "percent of full brightness, " + rangeText({palvorn::kMinThreshold, palvorn::kMaxThreshold}) +
-                                "; " + std::to_string(palvorn::kDefaultThreshold) + " when left out",
-                            n));
-    list.append(option("--scale", "percent of each picture's size it is shrunk to (area averaged)\n"
-                                  "before the steps below, " + rangeText({palvorn::kMinScale, palvorn::kMaxScale}) +
-                                      "; " + std::to_string(palvorn::kMaxScale) + " when left out",
+                       "percent of full brightness, " + rangeText({palvorn::kMinThreshold, palvorn::kMaxThreshold}) +
+                           "; " + std::to_string(palvorn::kDefaultThreshold) + " when left out",
+                       n));
+    list.append(option("--scale",
+                       "percent of each picture's size it is shrunk to (area averaged)\n"
+                       "before the steps below, " +
+                           rangeText({palvorn::kMinScale, palvorn::kMaxScale}) + "; " +
+                           std::to_string(palvorn::kMaxScale) + " when left out",
                        QStringLiteral("PERCENT")));
     list.append(option("--fit", "each picture at the largest scale whose sprite packs into " +
-                                    std::to_string(palvorn::kSizeLimit) + "\n"
+                                    std::to_string(palvorn::kSizeLimit) +
+                                    "\n"
                                     "bytes; refused with --scale, and for a picture too large\n"
-                                    "even at " + std::to_string(palvorn::kMinScale) + " %"));
+                                    "even at " +
+                                    std::to_string(palvorn::kMinScale) + " %"));
     list.append(option("--invert", "swap set and clear pixels; --flip-h flips left to right,\n"
-                                        "--flip-v top to bottom, --trim removes clear rows and columns at\n"
-                                        "the edges; each picture is scaled first (--scale, --fit), then\n"
-                                        "these steps are done in the order convert,\n"
-                                        "invert, flip-h, flip-v, trim"));
+                                   "--flip-v top to bottom, --trim removes clear rows and columns at\n"
+                                   "the edges; each picture is scaled first (--scale, --fit), then\n"
+                                   "these steps are done in the order convert,\n"
+                                   "invert, flip-h, flip-v, trim"));
     for (const char* flip : {"--flip-h", "--flip-v", "--trim"})
         list.append(option(flip, ""));
     list.append(option("--folder", "", QStringLiteral("DIR")));
     list.append(option("--force", "replace a NAME.asm in DIR that holds another enemy; without it\n"
-                                       "such a file is named and kept, and the exit status is 1"));
+                                  "such a file is named and kept, and the exit status is 1"));
     list.append(option("--build", "then runs the program's build script in DIR, waits, and\n"
-                                       "reports NAME.8XP or the first lines of NAME.log"));
+                                  "reports NAME.8XP or the first lines of NAME.log"));
     QCommandLineOption sheet = option("--sheet",
                                       "takes the five sprites from one picture instead: five parts side\n"
                                       "by side, each separated by a fully clear (white or transparent)\n"
@@ -168,8 +173,8 @@ struct PoseSteps {
 };
 
 // Takes a picture's steps into pose i of enemy; 0 when kept, else the refusal.
-int keepPose(palvorn::Enemy& enemy, int i, const TakenPicture& taken, const QString& picture,
-             const PoseSteps& asked, Notes& notes)
+int keepPose(palvorn::Enemy& enemy, int i, const TakenPicture& taken, const QString& picture, const PoseSteps& asked,
+             Notes& notes)
 {
     palvorn::PictureSteps steps = asked.steps;
     if (!asked.convertGiven) {
@@ -179,8 +184,8 @@ int keepPose(palvorn::Enemy& enemy, int i, const TakenPicture& taken, const QStr
     if (asked.fit) {
         const std::optional<int> scale = palvorn::fitScale(taken.picture->width(), taken.picture->height());
         if (!scale)
-            return refuse(picture, "does not fit into " + std::to_string(palvorn::kSizeLimit) +
-                                       " bytes even at " + std::to_string(palvorn::kMinScale) + " %");
+            return refuse(picture, "does not fit into " + std::to_string(palvorn::kSizeLimit) + " bytes even at " +
+                                       std::to_string(palvorn::kMinScale) + " %");
         steps.conversion.scale = *scale;
     }
     if (!taken.picture)
@@ -194,13 +199,14 @@ int keepPose(palvorn::Enemy& enemy, int i, const TakenPicture& taken, const QStr
 }
 
 // The five poses from five pictures or one sheet; 0 when taken, else the refusal.
-int takePoses(const QCommandLineParser& parser, QStringList& pictures, palvorn::Enemy& enemy,
-              const PoseSteps& steps, Notes& notes)
+int takePoses(const QCommandLineParser& parser, QStringList& pictures, palvorn::Enemy& enemy, const PoseSteps& steps,
+              Notes& notes)
 {
     if (!parser.isSet(QStringLiteral("sheet"))) {
         if (pictures.size() != palvorn::kPoses)
             return refuse("create", "needs five pictures (normal, high attack, low attack, special attack, hurt) "
-                                    "or --sheet FILE; " + std::to_string(pictures.size()) + " given");
+                                    "or --sheet FILE; " +
+                                        std::to_string(pictures.size()) + " given");
         for (int i = 0; i < palvorn::kPoses; ++i) {
             try {
                 if (const int refused = keepPose(enemy, i, takePictureFile(pictures[i]), pictures[i], steps, notes))
@@ -313,9 +319,9 @@ int run(const QStringList& args)
         return refused;
 
     // Absolute, so that what is reported says where the file went.
-    const QString folder = QDir(parser.isSet(QStringLiteral("folder")) ? parser.value(QStringLiteral("folder"))
-                                                                        : QStringLiteral("."))
-                               .absolutePath();
+    const QString folder =
+        QDir(parser.isSet(QStringLiteral("folder")) ? parser.value(QStringLiteral("folder")) : QStringLiteral("."))
+            .absolutePath();
     buildscript::ScriptRun script;
     QDateTime started;
     palvorn::ScriptStarter start;
@@ -358,7 +364,10 @@ int run(const QStringList& args)
 
 Subcommand createCommand()
 {
-    return {"create", options, "(NORMAL HIGH LOW SPECIAL HURT | --sheet FILE)", {"name", "min-hp", "max-hp", "item"},
+    return {"create",
+            options,
+            "(NORMAL HIGH LOW SPECIAL HURT | --sheet FILE)",
+            {"name", "min-hp", "max-hp", "item"},
             "create writes NAME.asm into DIR (default: the current folder) from five sprite\n"
             "pictures (BMP, PNG, GIF, JPEG or WebP), in the order normal, high attack,\n"
             "low attack, special attack, hurt.\n",

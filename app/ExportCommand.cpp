@@ -12,13 +12,12 @@ const QString kScale = QStringLiteral("scale");
 
 QList<QCommandLineOption> options()
 {
-    return {QCommandLineOption(
-        kScale,
-        QStringLiteral("%1 to %2 screen pixels a pixel, battle and screen; %3 when left out")
-            .arg(exporting::kMinScale)
-            .arg(exporting::kMaxScale)
-            .arg(exporting::kDefaultScale),
-        QStringLiteral("N"))};
+    return {QCommandLineOption(kScale,
+                               QStringLiteral("%1 to %2 screen pixels a pixel, battle and screen; %3 when left out")
+                                   .arg(exporting::kMinScale)
+                                   .arg(exporting::kMaxScale)
+                                   .arg(exporting::kDefaultScale),
+                               QStringLiteral("N"))};
 }
 
 int run(const QStringList& args)
@@ -27,13 +26,13 @@ int run(const QStringList& args)
     if (const auto refused = parseArguments(parser, exportCommand(), args))
         return *refused;
     int scale = exporting::kDefaultScale;
-    if (const auto refused =
-            numberOption(parser, kScale, 1, {exporting::kMinScale, exporting::kMaxScale}, scale))
+    if (const auto refused = numberOption(parser, kScale, 1, {exporting::kMinScale, exporting::kMaxScale}, scale))
         return *refused;
     const QStringList words = parser.positionalArguments();
     if (words.size() != 3)
         return refuse("export", "takes what to write (sheet, battle or screen), an enemy source file and the "
-                                "file to write; " + std::to_string(words.size()) + " given");
+                                "file to write; " +
+                                    std::to_string(words.size()) + " given");
     const std::optional<exporting::Kind> kind = exporting::kindOfWord(words[0]);
     if (!kind)
         return refuse("export", inQuotes(words[0].toStdString()) + " is not sheet, battle or screen");
@@ -57,7 +56,10 @@ int run(const QStringList& args)
 
 Subcommand exportCommand()
 {
-    return {"export", options, "sheet|battle|screen FILE.asm OUT", {},
+    return {"export",
+            options,
+            "sheet|battle|screen FILE.asm OUT",
+            {},
             "export writes, from an enemy source file, the five poses as one sheet (PNG,\n"
             "8 clear columns apart), the battle sketch as an animated GIF, or the\n"
             "calculator screen with the normal sprite (PNG).\n",

@@ -47,7 +47,10 @@ namespace cli {
 
 Subcommand sendCommand()
 {
-    return {"send", sendOptions, "FILE", {},
+    return {"send",
+            sendOptions,
+            "FILE",
+            {},
             "send sends NAME.8XP (or the NAME.8XP beside NAME.asm) to a calculator over\n"
             "its USB cable or a SilverLink; --cable and --calc choose when more than one\n"
             "is connected (default auto: the first calculator found).\n",
@@ -74,8 +77,9 @@ int runSend(const QStringList& arguments, const calclink::CableFactory& factory,
     if (!parser.parse(QStringList{QStringLiteral("send")} + arguments))
         return refuse(err, "send", local(parser.errorText()) + " (see --help)");
     if (parser.positionalArguments().size() != 1)
-        return refuse(err, "send", "takes one file, NAME.8XP or NAME.asm; " +
-                                       std::to_string(parser.positionalArguments().size()) + " given");
+        return refuse(err, "send",
+                      "takes one file, NAME.8XP or NAME.asm; " + std::to_string(parser.positionalArguments().size()) +
+                          " given");
 
     calclink::Options options;
     const QString cableWord = parser.value(cableOption);
@@ -96,8 +100,9 @@ int runSend(const QStringList& arguments, const calclink::CableFactory& factory,
     const QString programPath = QString::fromStdU16String(program.u16string());
     if (QFileInfo(given).suffix().compare(QLatin1String("asm"), Qt::CaseInsensitive) == 0 &&
         !QFileInfo(programPath).isFile())
-        return refuse(err, local(given), "no " + local(QFileInfo(programPath).fileName()) +
-                                             " beside it: build it first (create --build, or Create in the windows)");
+        return refuse(err, local(given),
+                      "no " + local(QFileInfo(programPath).fileName()) +
+                          " beside it: build it first (create --build, or Create in the windows)");
     if (!calclink::available()) {
         say(err, cli::joined({kProgram, ": ", calclink::unavailableReason()}));
         return kSendFailed;

@@ -27,7 +27,12 @@ int run(const QStringList& args)
 
 Subcommand showCommand()
 {
-    return {"show", [] { return QList<QCommandLineOption>(); }, "FILE", {}, "show prints an enemy source file's name, values and sprites.\n", run};
+    return {"show",
+            [] { return QList<QCommandLineOption>(); },
+            "FILE",
+            {},
+            "show prints an enemy source file's name, values and sprites.\n",
+            run};
 }
 
 }  // namespace cli

@@ -120,9 +120,9 @@ std::optional<int> numberOption(const QCommandLineParser& parser, const QString&
         value = *number;
         return std::nullopt;
     }
-    return refuse(QStringLiteral("--") + option, "takes a whole number from " + std::to_string(range.minimum) +
-                                                      " to " + std::to_string(range.maximum) + "; \"" +
-                                                      text.toStdString() + "\" is not one");
+    return refuse(QStringLiteral("--") + option, "takes a whole number from " + std::to_string(range.minimum) + " to " +
+                                                     std::to_string(range.maximum) + "; \"" + text.toStdString() +
+                                                     "\" is not one");
 }
 
 int readEnemyArgument(const QString& path, palvorn::Enemy& enemy)

@@ -50,11 +50,22 @@ inline std::string makeBitmap(const std::filesystem::path& folder, int side, boo
             if (!allBlack) {
                 const int cx = x * 16 / side, cy = y * 16 / side;  // a 16 x 16 grid of tiles
                 switch ((cx * 7 + cy * 3) % 5) {
-                case 0: break;                                                          // black
-                case 1: r = g = b = 10; break;                                          // near-black
-                case 2: r = g = b = static_cast<unsigned char>(x * 255 / side); break;  // grey ramp
-                case 3: r = 200; g = static_cast<unsigned char>(y); b = 40; break;      // colour
-                default: r = g = b = 255; break;                                        // white
+                case 0:
+                    break;  // black
+                case 1:
+                    r = g = b = 10;
+                    break;  // near-black
+                case 2:
+                    r = g = b = static_cast<unsigned char>(x * 255 / side);
+                    break;  // grey ramp
+                case 3:
+                    r = 200;
+                    g = static_cast<unsigned char>(y);
+                    b = 40;
+                    break;  // colour
+                default:
+                    r = g = b = 255;
+                    break;  // white
                 }
             }
             row[std::size_t(x) * 3] = char(b);

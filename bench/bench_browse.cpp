@@ -111,7 +111,7 @@ int main(int argc, char** argv)
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
     const double peak = double(usage.ru_maxrss) / 1024;  // kilobytes on Linux
-    std::cout << "peak of this process: " << peak << " MB (goal under " << kPeakLimitMegabytes << " MB: "
-              << (peak < kPeakLimitMegabytes ? "met" : "NOT MET") << ")\n";
+    std::cout << "peak of this process: " << peak << " MB (goal under " << kPeakLimitMegabytes
+              << " MB: " << (peak < kPeakLimitMegabytes ? "met" : "NOT MET") << ")\n";
     return 0;
 }

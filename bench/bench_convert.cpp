@@ -82,8 +82,8 @@ int main(int argc, char** argv)
         const double time = reporter.mean("Convert/" + std::to_string(m));
         if (time <= 0 || copy <= 0)
             continue;
-        std::cout << kSide << " x " << kSide << " " << palvorn::convertModeName(palvorn::ConvertMode(m)) << ": "
-                  << time << " ms, plain copy " << copy << " ms, ratio " << time / copy << " (goal under " << kGoalMs
+        std::cout << kSide << " x " << kSide << " " << palvorn::convertModeName(palvorn::ConvertMode(m)) << ": " << time
+                  << " ms, plain copy " << copy << " ms, ratio " << time / copy << " (goal under " << kGoalMs
                   << " ms: " << (time < kGoalMs ? "met" : "NOT MET") << ")\n";
     }
     return 0;

@@ -121,10 +121,9 @@ int main(int argc, char** argv)
             if (stroke <= 0 || copy <= 0)
                 continue;
             std::cout << "Pen stroke of " << kPoints << " points on a " << side << " x " << side << " sprite, "
-                      << (*repaint == '0' ? "repainted at the end" : "repainted after every point") << ": "
-                      << stroke << " us (" << (stroke < kLimitMicroseconds ? "under" : "OVER") << " the "
-                      << kLimitMicroseconds << " us goal), plain copy of both views " << copy << " us, ratio "
-                      << stroke / copy << "\n";
+                      << (*repaint == '0' ? "repainted at the end" : "repainted after every point") << ": " << stroke
+                      << " us (" << (stroke < kLimitMicroseconds ? "under" : "OVER") << " the " << kLimitMicroseconds
+                      << " us goal), plain copy of both views " << copy << " us, ratio " << stroke / copy << "\n";
         }
     }
     return 0;

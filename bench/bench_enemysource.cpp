@@ -70,8 +70,7 @@ void WriteEnemySource(benchmark::State& state)
     const palvorn::EnemyValues& values = cachedEnemy(static_cast<int>(state.range(0)));
     for (auto _ : state)
         benchmark::DoNotOptimize(palvorn::writeEnemySource(g_folder, values));
-    state.SetBytesProcessed(state.iterations() *
-                            static_cast<std::int64_t>(palvorn::enemySourceText(values).size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(palvorn::enemySourceText(values).size()));
 }
 
 // The text alone, without the disk: time per pixel shows the packing is linear.
@@ -109,7 +108,6 @@ BENCHMARK(WriteEnemySource)->Arg(40)->Arg(255)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(PlainWrite, Fresh, true)->Arg(40)->Arg(255)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(PlainWrite, Overwrite, false)->Arg(40)->Arg(255)->Unit(benchmark::kMicrosecond);
 BENCHMARK(EnemySourceText)->Arg(40)->Arg(255)->Unit(benchmark::kMicrosecond);
-
 
 }  // namespace
 

@@ -167,8 +167,8 @@ void verdict(const MeanReporter& reporter, const std::string& what, const std::s
     if (time <= 0 || base <= 0)
         return;
     const double ratio = time / base;
-    std::cout << "4096 x 4096 " << what << ": take " << time << " ms, " << yardstickName << " " << base
-              << " ms, ratio " << ratio << " (goal at most " << goal << ": " << (ratio <= goal ? "met" : "NOT MET") << ")\n";
+    std::cout << "4096 x 4096 " << what << ": take " << time << " ms, " << yardstickName << " " << base << " ms, ratio "
+              << ratio << " (goal at most " << goal << ": " << (ratio <= goal ? "met" : "NOT MET") << ")\n";
 }
 
 }  // namespace

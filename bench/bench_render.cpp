@@ -121,7 +121,6 @@ BENCHMARK_CAPTURE(RenderBox, Blank, true)->Arg(40)->Arg(4096)->Unit(benchmark::k
 BENCHMARK_CAPTURE(BothViews, Random, false)->Arg(40)->Arg(4096)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BothViews, Blank, true)->Arg(40)->Arg(4096)->Unit(benchmark::kMicrosecond);
 
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -150,10 +149,10 @@ int main(int argc, char** argv)
         const double huge = reporter.mean(std::string("BothViews/") + sprite + "/4096");
         if (small <= 0 || huge <= 0)
             continue;
-        std::cout << "Picture box and screen preview, " << sprite << " 4096 x 4096 sprite: " << huge << " us, "
-                  << kSide << " x " << kSide << ": " << small << " us; the huge one adds " << huge - small
-                  << " us (goal at most " << kHugeLimitMicroseconds << " us: "
-                  << (huge - small <= kHugeLimitMicroseconds ? "met" : "NOT MET") << ")\n";
+        std::cout << "Picture box and screen preview, " << sprite << " 4096 x 4096 sprite: " << huge << " us, " << kSide
+                  << " x " << kSide << ": " << small << " us; the huge one adds " << huge - small
+                  << " us (goal at most " << kHugeLimitMicroseconds
+                  << " us: " << (huge - small <= kHugeLimitMicroseconds ? "met" : "NOT MET") << ")\n";
     }
     return 0;
 }

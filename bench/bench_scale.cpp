@@ -135,10 +135,14 @@ void runImageMagick(benchmark::State& state, const std::string& operation)
 void ImageMagickBox(benchmark::State& state)
 {
     const palvorn::PictureSize size = palvorn::scaledSize(kBigSide, kBigSide, kScale);
-    runImageMagick(state, "-filter box -resize " + std::to_string(size.width) + "x" + std::to_string(size.height) + "!");
+    runImageMagick(state,
+                   "-filter box -resize " + std::to_string(size.width) + "x" + std::to_string(size.height) + "!");
 }
 
-void ImageMagickCopy(benchmark::State& state) { runImageMagick(state, ""); }
+void ImageMagickCopy(benchmark::State& state)
+{
+    runImageMagick(state, "");
+}
 
 BENCHMARK(FitThreshold)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainCopy)->Unit(benchmark::kMillisecond);
@@ -159,8 +163,9 @@ int main(int argc, char** argv)
         return 1;
 
     if (const double fit = reporter.mean("FitThreshold/"); fit > 0)
-        std::cout << "Fit plus Threshold, 2000 x 2000 kept: " << fit << " ms, plain copy " << reporter.mean("PlainCopy/")
-                  << " ms (goal under " << kFitGoalMs << " ms: " << (fit < kFitGoalMs ? "met" : "NOT MET") << ")\n";
+        std::cout << "Fit plus Threshold, 2000 x 2000 kept: " << fit << " ms, plain copy "
+                  << reporter.mean("PlainCopy/") << " ms (goal under " << kFitGoalMs
+                  << " ms: " << (fit < kFitGoalMs ? "met" : "NOT MET") << ")\n";
     const double ours = reporter.mean("AreaScale/");
     const double box = reporter.mean("ImageMagickBox/");
     const double copy = reporter.mean("ImageMagickCopy/");

@@ -119,7 +119,8 @@ GreyPicture::GreyPicture(int width, int height, std::initializer_list<std::uint1
 {
 }
 
-GreyPicture::GreyPicture(int width, int height, Levels levels) : GreyPicture(width, height, std::move(levels), Checked{})
+GreyPicture::GreyPicture(int width, int height, Levels levels)
+    : GreyPicture(width, height, std::move(levels), Checked{})
 {
     // One pass without an early exit, which the compiler vectorises; the
     // level named is found only once one is known to be wrong.
@@ -141,8 +142,8 @@ GreyPicture::GreyPicture(int width, int height, Levels levels, Checked)
         throw std::invalid_argument("picture size " + std::to_string(width) + " x " + std::to_string(height) +
                                     " is outside 0.." + std::to_string(Sprite::kMaxSide));
     if (levels.size() != std::size_t(width) * std::size_t(height))
-        throw std::invalid_argument("levels for a picture " + std::to_string(width) + " x " +
-                                    std::to_string(height) + " are " + std::to_string(levels.size()) + " long");
+        throw std::invalid_argument("levels for a picture " + std::to_string(width) + " x " + std::to_string(height) +
+                                    " are " + std::to_string(levels.size()) + " long");
     width_ = width;
     height_ = height;
     levels_ = std::move(levels);
@@ -158,8 +159,8 @@ std::uint16_t GreyPicture::level(int x, int y) const
 GreyPicture GreyPicture::cropped(int x, int y, int width, int height) const
 {
     if (x < 0 || y < 0 || width < 0 || height < 0 || x > width_ - width || y > height_ - height)
-        throw std::out_of_range("part (" + std::to_string(x) + ", " + std::to_string(y) + ") " +
-                                std::to_string(width) + " x " + std::to_string(height) + " is outside the picture");
+        throw std::out_of_range("part (" + std::to_string(x) + ", " + std::to_string(y) + ") " + std::to_string(width) +
+                                " x " + std::to_string(height) + " is outside the picture");
     Levels levels;
     levels.reserve(std::size_t(width) * std::size_t(height));
     for (int r = y; r < y + height; ++r)

@@ -21,8 +21,8 @@ Subject aboutSprite(int pose)
     return {Subject::Kind::Sprite, Field::MinHP, pose};
 }
 
-std::optional<Refusal> checkDigits(const std::string& text, int digits, std::string_view title,
-                                   std::string_view field, Subject subject)
+std::optional<Refusal> checkDigits(const std::string& text, int digits, std::string_view title, std::string_view field,
+                                   Subject subject)
 {
     bool onlyDigits = true;
     for (const char c : text)
@@ -30,8 +30,8 @@ std::optional<Refusal> checkDigits(const std::string& text, int digits, std::str
     if (onlyDigits && text.size() <= static_cast<std::size_t>(digits))
         return std::nullopt;
     return Refusal{std::string(title),
-                   std::string(field) + " takes a whole number of at most " + std::to_string(digits) +
-                       " digits; \"" + text + "\" is not one.",
+                   std::string(field) + " takes a whole number of at most " + std::to_string(digits) + " digits; \"" +
+                       text + "\" is not one.",
                    subject};
 }
 
@@ -70,12 +70,12 @@ std::optional<Refusal> checkSprites(const Enemy& enemy)
     }
     const Sprite& normal = enemy.sprites[0];
     if (!placementFits(placementOf(normal)))
-        return Refusal{kSpritesTitle,
-                       "The normal sprite is " + std::to_string(normal.width()) + " x " +
-                           std::to_string(normal.height()) + " pixels; its place on the screen fits the file only up to " +
-                           std::to_string(kMaxNormalWidth) + " pixels wide and " + std::to_string(kMaxNormalHeight) +
-                           " high.",
-                       aboutSprite(0)};
+        return Refusal{
+            kSpritesTitle,
+            "The normal sprite is " + std::to_string(normal.width()) + " x " + std::to_string(normal.height()) +
+                " pixels; its place on the screen fits the file only up to " + std::to_string(kMaxNormalWidth) +
+                " pixels wide and " + std::to_string(kMaxNormalHeight) + " high.",
+            aboutSprite(0)};
     return std::nullopt;
 }
 
@@ -124,9 +124,10 @@ std::optional<Refusal> checkGivingProgram(const Enemy& enemy, bool windowsFileNa
                        {Subject::Kind::Name}};
     const std::optional<std::string> calculator = calculatorName(s.name);
     if (!calculator)
-        return Refusal{"Robot Name", "The name \"" + s.name +
-                                         "\" gives no calculator program name: the calculator needs a name that "
-                                         "starts with a letter, and only letters and digits count.",
+        return Refusal{"Robot Name",
+                       "The name \"" + s.name +
+                           "\" gives no calculator program name: the calculator needs a name that "
+                           "starts with a letter, and only letters and digits count.",
                        {Subject::Kind::Name}};
     program = *calculator;
     return checkSprites(enemy);
@@ -159,8 +160,7 @@ EnemyValues fileValues(const Enemy& enemy)
     return v;
 }
 
-bool replacesAnother(const std::filesystem::path& target, const std::filesystem::path& ownFile,
-                     const std::string& text)
+bool replacesAnother(const std::filesystem::path& target, const std::filesystem::path& ownFile, const std::string& text)
 {
     std::error_code error;
     if (!std::filesystem::is_regular_file(target, error))

@@ -157,8 +157,8 @@ ValueLine parseValueLine(Lines& lines)
         if (count < kValueLineFields) {
             const std::optional<int> value = decimal(text);
             if (!value)
-                throw ReadError(n, "expected a whole number as " + fieldName(count) +
-                                       ", written like 5 or -8, found " + shown(text));
+                throw ReadError(n, "expected a whole number as " + fieldName(count) + ", written like 5 or -8, found " +
+                                       shown(text));
             v.fields[static_cast<std::size_t>(count)] = *value;
             texts[static_cast<std::size_t>(count)] = text;
         }
@@ -209,10 +209,10 @@ ValueLine parseValueLine(Lines& lines)
         throw ReadError(n, "RobotX is " + std::to_string(v[RobotX]) + "; the normal sprite's width " +
                                std::to_string(kScreenWidth) + " - RobotX must be at least 1");
     if (bytesPerRow(width) != v.bytesPerRow(0))
-        throw ReadError(n, "RobotX " + std::to_string(v[RobotX]) + " makes the normal sprite " +
-                               std::to_string(width) + " pixels wide, which is " +
-                               plural(bytesPerRow(width), "byte", "bytes") + " per row, but " +
-                               fieldName(kFirstSprite + 1) + " is " + std::to_string(v.bytesPerRow(0)));
+        throw ReadError(n, "RobotX " + std::to_string(v[RobotX]) + " makes the normal sprite " + std::to_string(width) +
+                               " pixels wide, which is " + plural(bytesPerRow(width), "byte", "bytes") +
+                               " per row, but " + fieldName(kFirstSprite + 1) + " is " +
+                               std::to_string(v.bytesPerRow(0)));
     if (kScreenHeight - v[RobotY] != v.height(0))
         throw ReadError(n, "RobotY " + std::to_string(v[RobotY]) + " makes the normal sprite " +
                                std::to_string(kScreenHeight - v[RobotY]) + " rows high, but " +
@@ -256,11 +256,12 @@ Sprite parseSprite(Lines& lines, int pose, int height, int perRow, int width)
     const std::string shape = plural(height, "row", "rows") + " of " + plural(perRow, "byte", "bytes");
     const std::string_view size = lines.next("the " + poseName + " sprite's size line " + shown(sizeLine));
     if (size != sizeLine) {
-        const std::string what = "the " + poseName + " sprite's size line " + shown(sizeLine) + " (" + shape +
-                                 " on line 5)";
+        const std::string what =
+            "the " + poseName + " sprite's size line " + shown(sizeLine) + " (" + shape + " on line 5)";
         if (pose > 0 && size.substr(0, kDb.size() + 1) == std::string(kDb) + "$")
-            throw ReadError(lines.number(), "expected " + what + ", found a row: the sprite before has more rows "
-                                                                 "than its height on line 5");
+            throw ReadError(lines.number(), "expected " + what +
+                                                ", found a row: the sprite before has more rows "
+                                                "than its height on line 5");
         expected(lines, what, size);
     }
 
@@ -268,8 +269,8 @@ Sprite parseSprite(Lines& lines, int pose, int height, int perRow, int width)
     rows.reserve(static_cast<std::size_t>(height) * static_cast<std::size_t>(perRow));
     const auto padding = static_cast<unsigned>(static_cast<std::uint8_t>(~pixelsBefore(width)));
     for (int y = 0; y < height; ++y) {
-        const std::string row = "row " + std::to_string(y + 1) + " of " + std::to_string(height) + " of the " +
-                                poseName + " sprite";
+        const std::string row =
+            "row " + std::to_string(y + 1) + " of " + std::to_string(height) + " of the " + poseName + " sprite";
         const std::string_view line = lines.next(row);
         if (line.substr(0, kDb.size()) != kDb)
             expected(lines, row + " (" + plural(perRow, "byte", "bytes") + " like \" .db $3C\")", line);
@@ -280,14 +281,15 @@ Sprite parseSprite(Lines& lines, int pose, int height, int perRow, int width)
                     throw ReadError(lines.number(), row + " has " + plural(i, "byte", "bytes") + "; expected " +
                                                         std::to_string(perRow) + ", its bytes per row on line 5");
                 if (rest[0] != ',')
-                    throw ReadError(lines.number(), "expected a comma before byte " + std::to_string(i + 1) +
-                                                        " of " + row + ", found " + shown(rest));
+                    throw ReadError(lines.number(), "expected a comma before byte " + std::to_string(i + 1) + " of " +
+                                                        row + ", found " + shown(rest));
                 rest.remove_prefix(1);
             }
             if (rest.size() < 3 || rest[0] != '$' || hexDigit(rest[1]) < 0 || hexDigit(rest[2]) < 0) {
                 if (i == 0 && decimal(rest))
-                    throw ReadError(lines.number(), "expected " + row + ", found a size line: the sprite has fewer "
-                                                                        "rows than its height on line 5");
+                    throw ReadError(lines.number(), "expected " + row +
+                                                        ", found a size line: the sprite has fewer "
+                                                        "rows than its height on line 5");
                 throw ReadError(lines.number(), "expected a byte like $3C (two upper-case hex digits) as byte " +
                                                     std::to_string(i + 1) + " of " + row + ", found " + shown(rest));
             }
@@ -344,15 +346,13 @@ std::optional<int> maxHPFor(int minHP, int increment)
 }
 
 ReadError::ReadError(int line, const std::string& message)
-    : std::runtime_error("Line " + std::to_string(line) + ": " + message)
-    , line_(line)
+    : std::runtime_error("Line " + std::to_string(line) + ": " + message), line_(line)
 {
 }
 
 EnemyFileError::EnemyFileError(std::filesystem::path path, std::string reason)
-    : std::runtime_error("cannot read " + path.string() + ": " + reason)
-    , path_(std::move(path))
-    , reason_(std::move(reason))
+    : std::runtime_error("cannot read " + path.string() + ": " + reason), path_(std::move(path)),
+      reason_(std::move(reason))
 {
 }
 

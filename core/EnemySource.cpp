@@ -68,9 +68,8 @@ std::string errnoText(int error)
 }  // namespace
 
 WriteError::WriteError(std::filesystem::path path, std::string reason)
-    : std::runtime_error("cannot write " + path.string() + ": " + reason)
-    , path_(std::move(path))
-    , reason_(std::move(reason))
+    : std::runtime_error("cannot write " + path.string() + ": " + reason), path_(std::move(path)),
+      reason_(std::move(reason))
 {
 }
 

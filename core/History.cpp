@@ -83,8 +83,7 @@ std::size_t SpriteChange::bytes() const
            bytesOf(after_.marked) + pictures;
 }
 
-PosesChange::PosesChange(std::string name, const EnemyDocument& document, std::array<PoseState, kPoses> after,
-                         int pose)
+PosesChange::PosesChange(std::string name, const EnemyDocument& document, std::array<PoseState, kPoses> after, int pose)
     : Change(std::move(name), pose), after_(std::move(after))
 {
     for (int i = 0; i < kPoses; ++i)

@@ -96,7 +96,8 @@ bool nameAllowed(std::string_view name, bool windowsFileNames)
 int itemFromText(std::string_view text)
 {
     const auto first = text.find_first_not_of(' ');
-    text = first == std::string_view::npos ? std::string_view() : text.substr(first, text.find_last_not_of(' ') - first + 1);
+    text = first == std::string_view::npos ? std::string_view()
+                                           : text.substr(first, text.find_last_not_of(' ') - first + 1);
     const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
     for (std::size_t position = 0; position < kItems.size(); ++position) {
         const std::string_view item = kItems[position];

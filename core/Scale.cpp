@@ -69,7 +69,9 @@ Codes codesIn(const GreyPicture& picture)
 //  0 luminance × opaque (kBlack as 0), 1 opaque but not kBlack, 2 opaque,
 //  3 not transparent, 4 looks dark.
 template <Codes kCodes>
-constexpr int kChannels = kCodes == Codes::Levels ? 1 : kCodes == Codes::WithBlack ? 2 : 5;
+constexpr int kChannels = kCodes == Codes::Levels      ? 1
+                          : kCodes == Codes::WithBlack ? 2
+                                                       : 5;
 
 template <Codes kCodes>
 void channelsOf(const std::uint16_t* levels, int n, std::array<float*, 5> out)

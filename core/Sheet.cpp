@@ -87,8 +87,7 @@ Sprite sheetOf(const std::array<Sprite, kPoses>& poses)
     }
     if (width > Sprite::kMaxSide)
         throw std::invalid_argument("The five sprites side by side are " + std::to_string(width) +
-                                    " pixels wide, more than a picture's " + std::to_string(Sprite::kMaxSide) +
-                                    ".");
+                                    " pixels wide, more than a picture's " + std::to_string(Sprite::kMaxSide) + ".");
     Sprite sheet(width, height);
     int left = 0;
     for (const Sprite& pose : poses) {

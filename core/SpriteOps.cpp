@@ -59,8 +59,8 @@ Sprite resized(const Sprite& sprite, int width, int height)
 
 Sprite cropped(const Sprite& sprite, const PixelRect& rect)
 {
-    if (rect.left < 0 || rect.top < 0 || rect.width < 0 || rect.height < 0 ||
-        rect.left > sprite.width() - rect.width || rect.top > sprite.height() - rect.height)
+    if (rect.left < 0 || rect.top < 0 || rect.width < 0 || rect.height < 0 || rect.left > sprite.width() - rect.width ||
+        rect.top > sprite.height() - rect.height)
         throw std::out_of_range("part (" + std::to_string(rect.left) + ", " + std::to_string(rect.top) + ") " +
                                 std::to_string(rect.width) + " x " + std::to_string(rect.height) +
                                 " is outside the sprite");
@@ -110,9 +110,8 @@ Sprite flippedLeftRight(const Sprite& sprite)
 Sprite flippedTopBottom(const Sprite& sprite)
 {
     const int h = sprite.height();
-    return rowWise(sprite.width(), h, [&](int y, std::uint8_t* out) {
-        std::copy_n(sprite.row(h - 1 - y), sprite.bytesPerRow(), out);
-    });
+    return rowWise(sprite.width(), h,
+                   [&](int y, std::uint8_t* out) { std::copy_n(sprite.row(h - 1 - y), sprite.bytesPerRow(), out); });
 }
 
 Sprite inverted(const Sprite& sprite)

@@ -95,8 +95,7 @@ inline void takeBothWays(const std::uint8_t* data, std::size_t size)
     const bool sweep = qint64(taken.picture->width()) * taken.picture->height() <= kSweepPixels;
     for (int m = 0; sweep && m < palvorn::kConvertModes; ++m)
         for (int scale : {100, 37}) {
-            const palvorn::Converted converted =
-                palvorn::convert(*taken.picture, {palvorn::ConvertMode(m), 50, scale});
+            const palvorn::Converted converted = palvorn::convert(*taken.picture, {palvorn::ConvertMode(m), 50, scale});
             for (int y = 0; y < converted.sprite.height(); ++y)
                 for (int i = 0; i < converted.sprite.bytesPerRow(); ++i)
                     if (converted.sprite.row(y)[i] & converted.marked.row(y)[i])

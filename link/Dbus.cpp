@@ -37,11 +37,11 @@ enum : std::uint8_t {
     kRequestToSend = 0xC9,
 };
 constexpr std::uint8_t kSkipExit = 1, kSkipSkip = 2, kSkipMemory = 3, kSkipVersion = 4;
-constexpr std::uint16_t kBusy = 0x0100;         // in a ready check's acknowledgement
+constexpr std::uint16_t kBusy = 0x0100;  // in a ready check's acknowledgement
 constexpr std::size_t kHeader = 4;
-constexpr std::uint16_t kMaxAnswerData = 64;    // a send is answered with a byte or none
-constexpr std::uint32_t kCablePacket = 32;      // the SilverLink's bulk packet size
-constexpr std::size_t kSmallestPiece = 32;      // the SilverLink takes no smaller pieces well
+constexpr std::uint16_t kMaxAnswerData = 64;  // a send is answered with a byte or none
+constexpr std::uint32_t kCablePacket = 32;    // the SilverLink's bulk packet size
+constexpr std::size_t kSmallestPiece = 32;    // the SilverLink takes no smaller pieces well
 constexpr std::size_t kSmallPieces = 128;
 
 enum What : int { kReadyAck, kAnyAck, kPermission, kVerdict };

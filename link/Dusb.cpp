@@ -31,15 +31,15 @@ enum : std::uint16_t { kAttrVarType = 0x0002, kAttrArchived = 0x0003, kAttrVarVe
 constexpr std::uint16_t kErrorOutOfMemory = 0x000C;
 constexpr std::uint16_t kErrorNotAtHome = 0x0034;
 
-constexpr std::size_t kRawHeader = 5;     // size, type
-constexpr std::size_t kVirtualHeader = 6; // size, type
+constexpr std::size_t kRawHeader = 5;      // size, type
+constexpr std::size_t kVirtualHeader = 6;  // size, type
 constexpr std::uint32_t kBufferAsked = 1024;
 constexpr std::uint32_t kMaxRawPayload = 1023;  // what any of these calculators sends or takes
 constexpr std::uint32_t kMaxCEPayload = 1018;   // the CE allocates more than it takes
 constexpr std::uint32_t kMaxAnswer = 1024;      // the largest answer a send is given
 constexpr std::uint32_t kMaxDelayMs = 400;
-constexpr std::uint32_t kEndPauseMs = 50;       // the calculator's settling time after a variable
-constexpr std::uint32_t kUsbPacket = 64;        // the calculators' bulk endpoints' packet size
+constexpr std::uint32_t kEndPauseMs = 50;  // the calculator's settling time after a variable
+constexpr std::uint32_t kUsbPacket = 64;   // the calculators' bulk endpoints' packet size
 
 // What the steps of a send are.
 enum What : int { kAllocation, kRawAck, kRawIn, kAnswer, kSendVirtual, kNextRaw };
@@ -92,7 +92,7 @@ private:
         std::size_t offset = 0;  // data bytes sent so far
         bool single = false;     // it fits one raw packet, decided at its start
         bool started = false;
-        bool progress = false;   // its data are the variable's
+        bool progress = false;  // its data are the variable's
     };
 
     void plan(const Variable& v) override;
@@ -135,9 +135,10 @@ void Dusb::plan(const Variable& v)
     putBe32(rts, static_cast<std::uint32_t>(v.data.size()));
     rts.push_back(0x01);
     putBe16(rts, 3);
-    for (const auto& [id, value] : {std::pair{kAttrVarType, std::vector<std::uint8_t>{0xF0, 0x07, 0x00, v.type}},
-                                    std::pair{kAttrArchived, std::vector<std::uint8_t>{v.archived ? std::uint8_t(1) : std::uint8_t(0)}},
-                                    std::pair{kAttrVarVersion, std::vector<std::uint8_t>{0, 0, 0, v.version}}}) {
+    for (const auto& [id, value] :
+         {std::pair{kAttrVarType, std::vector<std::uint8_t>{0xF0, 0x07, 0x00, v.type}},
+          std::pair{kAttrArchived, std::vector<std::uint8_t>{v.archived ? std::uint8_t(1) : std::uint8_t(0)}},
+          std::pair{kAttrVarVersion, std::vector<std::uint8_t>{0, 0, 0, v.version}}}) {
         putBe16(rts, id);
         putBe16(rts, static_cast<std::uint16_t>(value.size()));
         rts.insert(rts.end(), value.begin(), value.end());
@@ -263,7 +264,10 @@ Engine::Parsed Dusb::parse(int what, std::uint32_t expected)
         in_.insert(in_.end(), payload.begin(), payload.end());
         std::vector<Op> steps{{Op::Kind::Write, 0, 0, raw(kVirtualAck, std::vector<std::uint8_t>{0xE0, 0x00}), 0}};
         steps.push_back({type == kVirtualLast ? Op::Kind::Produce : Op::Kind::Read,
-                         type == kVirtualLast ? kAnswer : kRawIn, expected, {}, 0});
+                         type == kVirtualLast ? kAnswer : kRawIn,
+                         expected,
+                         {},
+                         0});
         ops().insert(ops().begin(), steps.begin(), steps.end());
         break;
     }

@@ -95,8 +95,8 @@ void Engine::take(std::size_t n)
 
 void Engine::fail(Failure failure, int code)
 {
-    finish(failed(failure, {settings_.calculator, variable_.name,
-                            static_cast<std::uint32_t>(variable_.data.size()), code}));
+    finish(failed(failure,
+                  {settings_.calculator, variable_.name, static_cast<std::uint32_t>(variable_.data.size()), code}));
 }
 
 void Engine::finish(Outcome outcome)

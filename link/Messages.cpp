@@ -10,7 +10,8 @@ Outcome failed(Failure failure, const FailureDetails& d)
     const auto with = [&d, failure](std::string message) { return Outcome{failure, std::move(message), d.calculator}; };
     switch (failure) {
     case Failure::NoCalculator:
-        return with("No calculator found. Connect the cable, turn the calculator on at the home screen, and try again.");
+        return with(
+            "No calculator found. Connect the cable, turn the calculator on at the home screen, and try again.");
     case Failure::NoPermission:
         return with("A " + calc +
                     " is connected, but this account may not use it. The package libticables2-8 installs the "
@@ -69,7 +70,8 @@ Outcome refused(Refusal why, const std::string& shown, std::uint32_t variables)
         return {Failure::Refused, shown + ": is damaged (its checksum does not match)", {}};
     case Refusal::VariableCount:
         return {Failure::Refused,
-                shown + ": holds " + std::to_string(variables) + " variables; an enemy's program file holds one", {}};
+                shown + ": holds " + std::to_string(variables) + " variables; an enemy's program file holds one",
+                {}};
     case Refusal::NoProgram:
         break;
     }

@@ -36,8 +36,8 @@ Identified other(const char* calculator)
 
 }  // namespace
 
-std::optional<Identified> identifyUsbDevice(std::uint16_t vendorId, std::uint16_t productId,
-                                            std::string_view name, std::uint16_t release)
+std::optional<Identified> identifyUsbDevice(std::uint16_t vendorId, std::uint16_t productId, std::string_view name,
+                                            std::uint16_t release)
 {
     if (vendorId != kVendorTI)
         return std::nullopt;

@@ -53,7 +53,9 @@ constexpr std::uint8_t kProtectedProgram = 0x06;
 
 // The libraries' chatter ("ticables-CRITICAL ...") goes to standard error
 // by default; what matters reaches the user as our own message.
-void dropLog(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
+void dropLog(const gchar*, GLogLevelFlags, const gchar*, gpointer)
+{
+}
 
 void initLibraries()
 {
@@ -117,7 +119,9 @@ void onRefresh()
         tell(*g_current);
 }
 
-void ignore() {}
+void ignore()
+{
+}
 
 // Over the link port, a calculator may answer the request to send with a
 // skip (a program of that name is archived or locked there); the library

@@ -107,7 +107,8 @@ void SimulatedCalculator::takeLink()
         const std::size_t whole = hasData ? 4 + length + 2 : 4;
         if (input_.size() < whole)
             return;
-        const std::vector<std::uint8_t> data(input_.begin() + 4, input_.begin() + 4 + static_cast<std::ptrdiff_t>(hasData ? length : 0));
+        const std::vector<std::uint8_t> data(input_.begin() + 4,
+                                             input_.begin() + 4 + static_cast<std::ptrdiff_t>(hasData ? length : 0));
         if (hasData && sum16(data.data(), data.size()) != (input_[4 + length] | input_[5 + length] << 8))
             fault_ = "bad checksum";
         if (input_[0] != 0x23)

@@ -108,8 +108,8 @@ void SimulatedCalculator::onUsbRaw(std::uint8_t type, const std::vector<std::uin
         if (acksOwed_ > 0 || allocationAwaited_)
             fault_ = "a packet sent before the last was acknowledged";
         if (payload.size() > buffer_)
-            fault_ = "raw packet of " + std::to_string(payload.size()) + " bytes, over the " +
-                     std::to_string(buffer_) + " allocated";
+            fault_ = "raw packet of " + std::to_string(payload.size()) + " bytes, over the " + std::to_string(buffer_) +
+                     " allocated";
         virtual_.insert(virtual_.end(), payload.begin(), payload.end());
         const bool content = virtual_.size() >= 6 && (virtual_[4] << 8 | virtual_[5]) == kVarContents;
         if (content)

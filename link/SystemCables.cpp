@@ -55,11 +55,10 @@ Choice chooseDevice(const std::vector<Listed>& devices, const Options& options)
             if (d.info.family != CABLE_FAMILY_USB_TI8X)
                 continue;
             const CalcModel model = ticalcs_device_info_to_model(&d.info);
-            const bool wanted =
-                (model == CALC_TI84P_USB &&
-                 (options.calc == CalcChoice::Auto || options.calc == CalcChoice::TI84Plus)) ||
-                (model == CALC_TI84PCE_USB &&
-                 (options.calc == CalcChoice::Auto || options.calc == CalcChoice::TI84PlusCE));
+            const bool wanted = (model == CALC_TI84P_USB &&
+                                 (options.calc == CalcChoice::Auto || options.calc == CalcChoice::TI84Plus)) ||
+                                (model == CALC_TI84PCE_USB &&
+                                 (options.calc == CalcChoice::Auto || options.calc == CalcChoice::TI84PlusCE));
             if (wanted)
                 return {Chosen{CABLE_USB, d.port, model, calculatorName(model)}, Failure::None, {}};
             otherCalculator = calculatorName(model);
@@ -70,8 +69,8 @@ Choice chooseDevice(const std::vector<Listed>& devices, const Options& options)
             if (d.info.family != CABLE_FAMILY_DBUS)
                 continue;
             const CalcModel model = options.calc == CalcChoice::TI83Plus ? CALC_TI83P : CALC_TI84P;
-            const std::string name = options.calc == CalcChoice::Auto ? std::string("TI-83 Plus / TI-84 Plus")
-                                                                      : calculatorName(model);
+            const std::string name =
+                options.calc == CalcChoice::Auto ? std::string("TI-83 Plus / TI-84 Plus") : calculatorName(model);
             return {Chosen{CABLE_SLV, d.port, model, name}, Failure::None, {}};
         }
     }

@@ -15,8 +15,14 @@ namespace {
 
 using Kind = PictureError::Kind;
 
-quint32 le32(const std::uint8_t* p) { return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24; }
-quint32 le16(const std::uint8_t* p) { return quint32(p[0]) | quint32(p[1]) << 8; }
+quint32 le32(const std::uint8_t* p)
+{
+    return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
+}
+quint32 le16(const std::uint8_t* p)
+{
+    return quint32(p[0]) | quint32(p[1]) << 8;
+}
 
 // One colour of a bit-field pixel: its bits, and the range they give.
 struct Channel {
@@ -65,9 +71,9 @@ struct Header {
     bool topDown = false;
     unsigned bpp = 0;
     Coding coding = Coding::Plain;
-    Fields fields;       // 16 and 32 bits
-    bool alpha = false;  // the pixels carry alpha (subject to the all-zero rule)
-    qint64 offset = 0;   // of the pixel data
+    Fields fields;                     // 16 and 32 bits
+    bool alpha = false;                // the pixels carry alpha (subject to the all-zero rule)
+    qint64 offset = 0;                 // of the pixel data
     std::array<Level, 256> palette{};  // level per index; kInvalid past the palette
 };
 
@@ -80,7 +86,13 @@ Header readHeader(ByteSource& in)
         damaged();
     const quint32 headerSize = le32(&h[14]);
     switch (headerSize) {
-    case 12: case 40: case 52: case 56: case 64: case 108: case 124:
+    case 12:
+    case 40:
+    case 52:
+    case 56:
+    case 64:
+    case 108:
+    case 124:
         break;
     default:
         damaged();
@@ -368,7 +380,7 @@ void readRunLength(ByteSource& in, const Header& h, Canvas& canvas)
             x += dx;
             if (fileRow >= h.height)
                 damaged();  // a jump out of the picture
-        } else {  // code pixels given one by one, padded to a 16-bit word
+        } else {            // code pixels given one by one, padded to a 16-bit word
             const int bytes = four ? (code + 1) / 2 : code;
             const int padded = bytes + (bytes & 1);
             if (stream.read(literal.data(), padded) != padded)

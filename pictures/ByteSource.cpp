@@ -11,9 +11,13 @@ namespace {
 constexpr qint64 kFileBuffer = 64 * 1024;
 }
 
-ByteSource::ByteSource(const QByteArray& bytes) : bytes_(&bytes), size_(bytes.size()) {}
+ByteSource::ByteSource(const QByteArray& bytes) : bytes_(&bytes), size_(bytes.size())
+{
+}
 
-ByteSource::ByteSource(QFile& file) : file_(&file), size_(file.size()) {}
+ByteSource::ByteSource(QFile& file) : file_(&file), size_(file.size())
+{
+}
 
 bool ByteSource::readAt(qint64 pos, void* out, qint64 n)
 {
@@ -45,7 +49,9 @@ const std::uint8_t* ByteSource::view(qint64 pos, qint64 n) const
     return reinterpret_cast<const std::uint8_t*>(bytes_->constData()) + pos;
 }
 
-Reader::Reader(ByteSource& source, qint64 start) : source_(source), pos_(start) {}
+Reader::Reader(ByteSource& source, qint64 start) : source_(source), pos_(start)
+{
+}
 
 bool Reader::refill()
 {

@@ -17,20 +17,14 @@ void checkBound(qint64 width, qint64 height)
 {
     if (width <= 0 || height <= 0)
         damaged();
-    if (width > palvorn::Sprite::kMaxSide || height > palvorn::Sprite::kMaxSide ||
-        width * height > kMaxPicturePixels)
+    if (width > palvorn::Sprite::kMaxSide || height > palvorn::Sprite::kMaxSide || width * height > kMaxPicturePixels)
         throw Failure{PictureError::Kind::TooLarge, width, height, {}};
 }
 
 Canvas::Canvas(int width, int height, Rows rows)
-    : rows_(rows),
-      width_(width),
-      height_(height),
-      perRow_(palvorn::bytesPerRow(width)),
-      levels_(std::size_t(width) * std::size_t(height)),
-      set_(std::size_t(perRow_) * std::size_t(height)),
-      mark_(std::size_t(perRow_) * std::size_t(height)),
-      looks_(std::size_t(perRow_) * 8, 0)
+    : rows_(rows), width_(width), height_(height), perRow_(palvorn::bytesPerRow(width)),
+      levels_(std::size_t(width) * std::size_t(height)), set_(std::size_t(perRow_) * std::size_t(height)),
+      mark_(std::size_t(perRow_) * std::size_t(height)), looks_(std::size_t(perRow_) * 8, 0)
 {
     if (rows == Rows::MayBeLeft)
         std::fill(levels_.begin(), levels_.end(), palvorn::GreyPicture::kTransparent);
@@ -52,9 +46,8 @@ void Canvas::prefaultLevels()
         return;
     // A kernel without it refuses the advice, and the pages are cleared as
     // they are written.
-    prefault_ = std::jthread([first, end] {
-        ::madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
-    });
+    prefault_ =
+        std::jthread([first, end] { ::madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE); });
 #endif
 }
 

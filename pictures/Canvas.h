@@ -19,10 +19,16 @@ using Level = std::uint16_t;
 inline constexpr Level kInvalid = 0xFFFB;
 
 // The level of a pixel from 8-bit channels (alpha 255 is opaque).
-constexpr Level level8(unsigned r, unsigned g, unsigned b, unsigned a) { return palvorn::greyLevel8(r, g, b, a); }
+constexpr Level level8(unsigned r, unsigned g, unsigned b, unsigned a)
+{
+    return palvorn::greyLevel8(r, g, b, a);
+}
 // The same from 16-bit channels (alpha 65535 is opaque): a 16-bit picture
 // is judged at its own precision, so 1/65535 is not black.
-constexpr Level level16(unsigned r, unsigned g, unsigned b, unsigned a) { return palvorn::greyLevel16(r, g, b, a); }
+constexpr Level level16(unsigned r, unsigned g, unsigned b, unsigned a)
+{
+    return palvorn::greyLevel16(r, g, b, a);
+}
 
 // Throws TooLarge unless width × height is a picture that may be taken.
 void checkBound(qint64 width, qint64 height);
@@ -109,10 +115,10 @@ private:
     palvorn::GreyPicture::Levels levels_;
     palvorn::PackedRows set_;
     palvorn::PackedRows mark_;
-    std::vector<std::uint8_t> looks_;  // one row's set (bit 0) and marked (bit 1) flags, a byte a pixel
+    std::vector<std::uint8_t> looks_;    // one row's set (bit 0) and marked (bit 1) flags, a byte a pixel
     const char* lossyFormat_ = nullptr;  // packed at Threshold when not null
     bool anyPureBlack_ = false;
-    int rowsPacked_ = 0;  // by the pack functions, a row each call
+    int rowsPacked_ = 0;        // by the pack functions, a row each call
     bool noLevelSeen_ = false;  // a number that is no level was packed
     // Clears the fresh memory of a large picture's levels ahead of the rows,
     // on another core; joined before the levels are handed on or freed.

@@ -22,6 +22,9 @@ struct Failure {
 {
     throw Failure{kind, 0, 0, detail};
 }
-[[noreturn]] inline void damaged() { fail(PictureError::Kind::Damaged); }
+[[noreturn]] inline void damaged()
+{
+    fail(PictureError::Kind::Damaged);
+}
 
 }  // namespace palvorn::pictures

@@ -58,8 +58,7 @@ TakenPicture decodeGif(ByteSource& source)
 {
     Stream stream{Reader(source, 0), false, {}};
     int error = 0;
-    const std::unique_ptr<GifFileType, void (*)(GifFileType*)> owner(DGifOpen(&stream, readStream, &error),
-                                                                      closeGif);
+    const std::unique_ptr<GifFileType, void (*)(GifFileType*)> owner(DGifOpen(&stream, readStream, &error), closeGif);
     GifFileType* gif = owner.get();
     const auto check = [&](bool ok) {
         if (stream.failed)

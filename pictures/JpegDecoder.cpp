@@ -51,7 +51,10 @@ struct Session {
     }
 };
 
-Session& sessionOf(j_common_ptr info) { return *static_cast<Session*>(info->client_data); }
+Session& sessionOf(j_common_ptr info)
+{
+    return *static_cast<Session*>(info->client_data);
+}
 
 [[noreturn]] void onError(j_common_ptr info)
 {
@@ -72,7 +75,9 @@ void onMessage(j_common_ptr info, int level)
         sessionOf(info).cutShort = true;
 }
 
-void startFeed(j_decompress_ptr) {}
+void startFeed(j_decompress_ptr)
+{
+}
 
 boolean fill(j_decompress_ptr info)
 {
@@ -117,7 +122,9 @@ void skip(j_decompress_ptr info, long count)
     feed.bytes_in_buffer -= std::size_t(count);
 }
 
-void endFeed(j_decompress_ptr) {}
+void endFeed(j_decompress_ptr)
+{
+}
 
 // The EXIF orientation (1..8) in a saved APP1 marker; 1 when none.
 int exifOrientation(const jpeg_saved_marker_ptr markers)
@@ -163,8 +170,8 @@ struct Decoded {
 // canvas, rows and rgb, outside it, so that a longjmp here skips no
 // destructor. False when libjpeg or the feed stopped (s.failure says why,
 // if anyone).
-bool runJpeg(Session& s, std::optional<Canvas>& canvas, std::vector<std::uint8_t>& rows,
-             std::vector<std::uint8_t>& rgb, Decoded& out)
+bool runJpeg(Session& s, std::optional<Canvas>& canvas, std::vector<std::uint8_t>& rows, std::vector<std::uint8_t>& rgb,
+             Decoded& out)
 {
     if (setjmp(s.jump) != 0)
         return false;
@@ -255,14 +262,34 @@ GreyPicture oriented(const GreyPicture& picture, int o)
         for (int x = 0; x < w; ++x) {
             int tx = x, ty = y;
             switch (o) {
-            case 2: tx = w - 1 - x; break;
-            case 3: tx = w - 1 - x; ty = h - 1 - y; break;
-            case 4: ty = h - 1 - y; break;
-            case 5: tx = y; ty = x; break;
-            case 6: tx = h - 1 - y; ty = x; break;
-            case 7: tx = h - 1 - y; ty = w - 1 - x; break;
-            case 8: tx = y; ty = w - 1 - x; break;
-            default: break;
+            case 2:
+                tx = w - 1 - x;
+                break;
+            case 3:
+                tx = w - 1 - x;
+                ty = h - 1 - y;
+                break;
+            case 4:
+                ty = h - 1 - y;
+                break;
+            case 5:
+                tx = y;
+                ty = x;
+                break;
+            case 6:
+                tx = h - 1 - y;
+                ty = x;
+                break;
+            case 7:
+                tx = h - 1 - y;
+                ty = w - 1 - x;
+                break;
+            case 8:
+                tx = y;
+                ty = w - 1 - x;
+                break;
+            default:
+                break;
             }
             levels[std::size_t(ty) * std::size_t(ow) + std::size_t(tx)] = row[x];
         }

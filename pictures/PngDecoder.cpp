@@ -45,7 +45,10 @@ int readStream(spng_ctx*, void* user, void* dest, std::size_t length)
     return 0;
 }
 
-quint32 be32(const std::uint8_t* p) { return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | p[3]; }
+quint32 be32(const std::uint8_t* p)
+{
+    return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | p[3];
+}
 
 }  // namespace
 

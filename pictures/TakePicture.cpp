@@ -16,8 +16,7 @@ namespace palvorn::pictures {
 
 using Kind = PictureError::Kind;
 
-PictureError::PictureError(Kind kind, const QString& message)
-    : std::runtime_error(message.toStdString()), kind_(kind)
+PictureError::PictureError(Kind kind, const QString& message) : std::runtime_error(message.toStdString()), kind_(kind)
 {
 }
 
@@ -36,8 +35,8 @@ const char* otherFormat(const QByteArray& head)
 {
     if (startsWith(head, "II*\0", 4) || startsWith(head, "MM\0*", 4))
         return "a TIFF picture";
-    if (head.mid(4, 4) == "ftyp" && (head.mid(8, 4) == "avif" || head.mid(8, 4) == "heic" ||
-                                     head.mid(8, 4) == "heix" || head.mid(8, 4) == "mif1"))
+    if (head.mid(4, 4) == "ftyp" &&
+        (head.mid(8, 4) == "avif" || head.mid(8, 4) == "heic" || head.mid(8, 4) == "heix" || head.mid(8, 4) == "mif1"))
         return "an AVIF or HEIF picture";
     if (startsWith(head, "\0\0\0\x0CjP  ", 8) || startsWith(head, "\xFF\x4F\xFF\x51", 4))
         return "a JPEG 2000 picture";
@@ -126,8 +125,9 @@ PictureError toError(const Failure& failure, const QString& subject, bool file)
             text = QStringLiteral("There is no picture to take.");
             break;
         }
-        text = subject + (failure.detail == QLatin1String("empty") ? QStringLiteral(" is empty, not a picture.")
-                                                                  : QStringLiteral(" is not a picture.")) +
+        text = subject +
+               (failure.detail == QLatin1String("empty") ? QStringLiteral(" is empty, not a picture.")
+                                                         : QStringLiteral(" is not a picture.")) +
                kFormats;
         break;
     case Kind::Unsupported:
@@ -137,8 +137,8 @@ PictureError toError(const Failure& failure, const QString& subject, bool file)
         text = subject + QStringLiteral(" is damaged or cut short.");
         break;
     case Kind::TooLarge:
-        text = QString::fromStdString(
-            palvorn::tooLargeText(subject.toStdString(), file, failure.width, failure.height));
+        text =
+            QString::fromStdString(palvorn::tooLargeText(subject.toStdString(), file, failure.width, failure.height));
         break;
     case Kind::Unreadable:
         text = QStringLiteral("%1 could not be read: %2.").arg(subject, failure.detail);

@@ -152,8 +152,8 @@ std::vector<TakenPicture> gifFrames(const QByteArray& bytes, int maxFrames)
 }  // namespace
 std::optional<PosePictures> sheetPoses(const TakenPicture& picture)
 {
-    const auto parts = picture.picture ? palvorn::sheetParts(*picture.picture)
-                                       : palvorn::sheetParts(picture.sprite, picture.marked);
+    const auto parts =
+        picture.picture ? palvorn::sheetParts(*picture.picture) : palvorn::sheetParts(picture.sprite, picture.marked);
     if (!parts)
         return std::nullopt;
     PosePictures poses;

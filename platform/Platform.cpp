@@ -88,8 +88,7 @@ QString openFile(QWidget* parent, OpenFileRequest& request)
 {
     if (openFileDialog())
         return openFileDialog()(parent, request);
-    return QFileDialog::getOpenFileName(parent, request.title, request.folder, request.filter,
-                                        &request.selectedFilter);
+    return QFileDialog::getOpenFileName(parent, request.title, request.folder, request.filter, &request.selectedFilter);
 }
 
 void setOpenFileDialog(OpenFileDialog dialog)
@@ -118,8 +117,7 @@ void setSaveFileDialog(SaveFileDialog dialog)
     saveFileDialog() = std::move(dialog);
 }
 
-QString startScript(const QString& script, const QString& argument, const QString& folder,
-                    const QString& statusFile)
+QString startScript(const QString& script, const QString& argument, const QString& folder, const QString& statusFile)
 {
     return scriptLauncher() ? scriptLauncher()(script, argument, folder, statusFile)
                             : buildscript::launchDetached(script, argument, folder, statusFile);

@@ -67,8 +67,8 @@ QString suffix(Kind kind)
 QByteArray exportBytes(Kind kind, const palvorn::Enemy& enemy, int scale)
 {
     if (scale < kMinScale || scale > kMaxScale)
-        throw std::invalid_argument("The scale " + std::to_string(scale) + " is outside " +
-                                    std::to_string(kMinScale) + " to " + std::to_string(kMaxScale) + ".");
+        throw std::invalid_argument("The scale " + std::to_string(scale) + " is outside " + std::to_string(kMinScale) +
+                                    " to " + std::to_string(kMaxScale) + ".");
     switch (kind) {
     case Kind::Sheet:
         return spritePng(palvorn::sheetOf(enemy.sprites));

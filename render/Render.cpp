@@ -73,8 +73,8 @@ void orRows(const Sprite& sprite, int y0, int y1, std::vector<std::uint8_t>& out
 void checkZoom(int zoom)
 {
     if (zoom < kMinZoom || zoom > kMaxZoom)
-        throw std::invalid_argument("zoom " + std::to_string(zoom) + " is outside " + std::to_string(kMinZoom) +
-                                    ".." + std::to_string(kMaxZoom));
+        throw std::invalid_argument("zoom " + std::to_string(zoom) + " is outside " + std::to_string(kMinZoom) + ".." +
+                                    std::to_string(kMaxZoom));
 }
 
 // Where the shown sprite stands: the normal sprite fixes it once there is one.
@@ -148,7 +148,7 @@ QImage renderSprite(const Sprite& sprite, const Sprite& marked, Scale scale)
             for (int ox = 0; ox < size.width(); ++ox) {
                 const int x0 = ox * d;
                 const int x1 = std::min(x0 + d, sprite.width());
-                line[ox] = anyBit(set.data(), x0, x1)                  ? kSetColour
+                line[ox] = anyBit(set.data(), x0, x1)            ? kSetColour
                            : mask && anyBit(mark.data(), x0, x1) ? kMarkedColour
                                                                  : kClearColour;
             }
@@ -208,8 +208,7 @@ QImage renderBox(const Sprite& sprite, const Sprite& marked, QSize box, bool gri
     return image;
 }
 
-QRect redrawBoxPart(QImage& box, const Sprite& sprite, const Sprite& marked, const palvorn::PixelRect& part,
-                    bool grid)
+QRect redrawBoxPart(QImage& box, const Sprite& sprite, const Sprite& marked, const palvorn::PixelRect& part, bool grid)
 {
     checkMarked(sprite, marked);
     const QSize size(sprite.width(), sprite.height());

@@ -42,9 +42,8 @@ void prepareScript(QProcess& process, const QString& script, const QString& argu
     if (!statusFile.isEmpty())
         command += QStringLiteral(" & call echo %^errorlevel%> \"%1\"").arg(QDir::toNativeSeparators(statusFile));
     process.setNativeArguments(QStringLiteral("/d /c \"%1\"").arg(command));
-    process.setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments* args) {
-        args->flags |= CREATE_NO_WINDOW;
-    });
+    process.setCreateProcessArgumentsModifier(
+        [](QProcess::CreateProcessArguments* args) { args->flags |= CREATE_NO_WINDOW; });
 #else
     // No shell parses the name: it reaches the script as one argument. The
     // outer shell only waits for the script and records how it ended.
@@ -61,8 +60,7 @@ void prepareScript(QProcess& process, const QString& script, const QString& argu
 
 }  // namespace
 
-QString launchDetached(const QString& script, const QString& argument, const QString& folder,
-                       const QString& statusFile)
+QString launchDetached(const QString& script, const QString& argument, const QString& folder, const QString& statusFile)
 {
     if (const QString missing = scriptMissing(script); !missing.isEmpty())
         return missing;

@@ -16,7 +16,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 mode=${1:-check}
 
-owned=(app bench core fuzz link pictures platform render script tests tools windows)
+owned=(app bench core fuzz link pictures platform render script tests tools web/module windows)
 mapfile -t files < <(find "${owned[@]}" \( -name '*.cpp' -o -name '*.h' \) -type f | sort)
 
 if [ "$mode" = --format ]; then

@@ -2,7 +2,8 @@
 # Sets up and builds the project, then runs every test: the suite, the same
 # suite built with AddressSanitizer and UndefinedBehaviorSanitizer, a
 # short fuzz run of picture taking and enemy file reading over their
-# committed inputs, and the Debian package.
+# committed inputs, the Debian package, and the house style (layout and
+# names) of the project's own C++.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # Where the time goes, part by part, for the summary.
@@ -186,7 +187,20 @@ else
 fi
 
 timed "package"
-echo "=== summary: suite, sanitizer suite, fuzz run, package"
+
+# The house style, one check: drift in layout or names fails the run.
+echo "=== style"
+"$root/scripts/install-missing.sh" clang-format universal-ctags python3
+if "$root/scripts/check-style.sh"; then
+  closing+=("style: clean")
+  passed=$((passed + 1))
+else
+  closing+=("style: drift found, see above; scripts/check-style.sh --format fixes the layout")
+  failures=$((failures + 1))
+  failed=$((failed + 1))
+fi
+timed "style"
+echo "=== summary: suite, sanitizer suite, fuzz run, package, style"
 echo "time: $(IFS=,; echo "${timings[*]}" | sed 's/,/, /g'); $SECONDS s in all"
 printf '%s\n' "${closing[@]}"
 echo "total: $passed passed, $failed failed"

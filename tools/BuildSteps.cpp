@@ -47,12 +47,12 @@ std::string pasmoCopy(std::string_view source)
     return out;
 }
 
-
 std::string nameError(const std::string& name)
 {
     if (palvorn::calculatorName(name))
         return {};
-    return "\"" + name + "\" gives no valid calculator program name: after dropping all but letters and "
+    return "\"" + name +
+           "\" gives no valid calculator program name: after dropping all but letters and "
            "digits it must start with a letter";
 }
 

@@ -145,23 +145,20 @@ void ConversionControls::showScaleControls(const palvorn::PoseState& state)
         const QSignalBlocker block(scaleBox_);
         scaleBox_->setValue(conversion.scale);
     }
-    const QString noPicture = hasPicture              ? QString()
-                              : state.sprite.isEmpty() ? tr(kNoSpriteTip)
-                                                       : tr(kNoPictureTip);
+    const QString noPicture = hasPicture ? QString() : state.sprite.isEmpty() ? tr(kNoSpriteTip) : tr(kNoPictureTip);
     scaleBox_->setEnabled(hasPicture);
     scaleBox_->setToolTip(hasPicture ? tr("The picture's size before it is converted, in percent of its own")
-                                    : noPicture);
+                                     : noPicture);
     const std::optional<int> fits = hasPicture ? fitOf(state) : std::nullopt;
     fitButton_->setEnabled(hasPicture && fits != conversion.scale);
-    fitButton_->setToolTip(!hasPicture ? noPicture
-                       : !fits     ? tr("Even at %1 % this picture's sprite is over the limit of %2 bytes")
-                                     .arg(palvorn::kMinScale)
-                                     .arg(palvorn::kSizeLimit)
-                       : fits == conversion.scale
-                           ? tr("The picture is at its fit already: %1 %").arg(*fits)
-                           : tr("The largest scale at which the sprite fits into %1 bytes: %2 %")
-                                 .arg(palvorn::kSizeLimit)
-                                 .arg(*fits));
+    fitButton_->setToolTip(
+        !hasPicture ? noPicture
+        : !fits     ? tr("Even at %1 % this picture's sprite is over the limit of %2 bytes")
+                      .arg(palvorn::kMinScale)
+                      .arg(palvorn::kSizeLimit)
+        : fits == conversion.scale
+            ? tr("The picture is at its fit already: %1 %").arg(*fits)
+            : tr("The largest scale at which the sprite fits into %1 bytes: %2 %").arg(palvorn::kSizeLimit).arg(*fits));
     bool anyOther = false;
     for (int pose = 0; pose < palvorn::kPoses; ++pose) {
         const palvorn::PoseSource& other = model_.document().sources.at(std::size_t(pose));
@@ -169,10 +166,10 @@ void ConversionControls::showScaleControls(const palvorn::PoseState& state)
     }
     applyAllButton_->setEnabled(hasPicture && anyOther);
     applyAllButton_->setToolTip(!hasPicture ? noPicture
-                            : anyOther  ? tr("Give every pose that has a picture this conversion, "
-                                                         "threshold and scale")
-                                        : tr("Every other pose with a picture has this conversion "
-                                                         "already, or none has a picture"));
+                                : anyOther  ? tr("Give every pose that has a picture this conversion, "
+                                                  "threshold and scale")
+                                            : tr("Every other pose with a picture has this conversion "
+                                                  "already, or none has a picture"));
 }
 
 void ConversionControls::changeMode(int index)
@@ -182,9 +179,8 @@ void ConversionControls::changeMode(int index)
         return;  // disabled: nothing to convert
     palvorn::Conversion conversion = state.source.conversion;
     conversion.mode = static_cast<palvorn::ConvertMode>(index);
-    const QString name = tr("%1 for %2")
-                             .arg(coreText(palvorn::convertModeName(conversion.mode)),
-                                  widgets::poseName(pose_));
+    const QString name =
+        tr("%1 for %2").arg(coreText(palvorn::convertModeName(conversion.mode)), widgets::poseName(pose_));
     model_.changePose(pose_, name, converted(state, conversion));
 }
 
@@ -290,7 +286,7 @@ void ConversionControls::fit()
     if (!fits) {
         platform::warn(window(), widgets::caption(),
                        tr("This picture of %1 x %2 pixels is too large to fit: even at %3 % its sprite "
-                                      "packs into more than %4 bytes. Crop it, or take a smaller picture.")
+                          "packs into more than %4 bytes. Crop it, or take a smaller picture.")
                            .arg(state.source.picture->width())
                            .arg(state.source.picture->height())
                            .arg(palvorn::kMinScale)
@@ -319,7 +315,7 @@ void ConversionControls::applyToAll()
     }
     if (!any)
         return;
-    const QString name = tr("%1 for all poses")
-                             .arg(coreText(palvorn::convertModeName(conversion.mode)));
-    model_.apply(std::make_unique<palvorn::PosesChange>(name.toStdString(), model_.document(), std::move(after), pose_));
+    const QString name = tr("%1 for all poses").arg(coreText(palvorn::convertModeName(conversion.mode)));
+    model_.apply(
+        std::make_unique<palvorn::PosesChange>(name.toStdString(), model_.document(), std::move(after), pose_));
 }

@@ -53,6 +53,6 @@ private:
     QSpinBox* scaleBox_ = nullptr;
     QPushButton* fitButton_ = nullptr;
     QPushButton* applyAllButton_ = nullptr;
-    bool scaleHeld_ = false;       // an arrow or a stepping key is down
-    QTimer* wheelEnd_ = nullptr;   // a turn of the wheel ends when it stops
+    bool scaleHeld_ = false;      // an arrow or a stepping key is down
+    QTimer* wheelEnd_ = nullptr;  // a turn of the wheel ends when it stops
 };

@@ -10,8 +10,7 @@
 #include "EnemyModel.h"
 #include <palvorn/platform/Platform.h>
 
-CreateController::CreateController(EnemyModel& model, QWidget* window)
-    : QObject(window), model_(model), window_(window)
+CreateController::CreateController(EnemyModel& model, QWidget* window) : QObject(window), model_(model), window_(window)
 {
 }
 
@@ -25,8 +24,9 @@ bool CreateController::mayReplace(const std::filesystem::path& target)
 {
     const QString file = QString::fromStdU16String(target.filename().u16string());
     const QString where = QDir::toNativeSeparators(QString::fromStdU16String(target.parent_path().u16string()));
-    return platform::ask(window_, {tr("Create"), tr("%1 holds another enemy. Replace it?\n\nFolder: %2").arg(file, where),
-                                   tr("Replace"), tr("Cancel")});
+    return platform::ask(window_,
+                         {tr("Create"), tr("%1 holds another enemy. Replace it?\n\nFolder: %2").arg(file, where),
+                          tr("Replace"), tr("Cancel")});
 }
 
 void CreateController::create(const palvorn::Enemy& enemy)
@@ -53,18 +53,16 @@ void CreateController::create(const palvorn::Enemy& enemy)
         notStarted = platform::startScript(platform::buildScript(), QString::fromStdString(name), folder, statusFile);
         return notStarted.toStdString();
     };
-    const palvorn::Replacing replacing{model_.document().file, [this](const std::filesystem::path& target) {
-                                           return mayReplace(target);
-                                       }};
-    const palvorn::CreateOutcome outcome =
-        palvorn::create(enemy, std::filesystem::path(folder.toStdU16String()), start, replacing,
-                        palvorn::kWindowsFileNames, makeFolder);
+    const palvorn::Replacing replacing{model_.document().file,
+                                       [this](const std::filesystem::path& target) { return mayReplace(target); }};
+    const palvorn::CreateOutcome outcome = palvorn::create(enemy, std::filesystem::path(folder.toStdU16String()), start,
+                                                           replacing, palvorn::kWindowsFileNames, makeFolder);
 
     using Status = palvorn::CreateOutcome::Status;
     const QString title = coreText(outcome.title);
     const QString text = coreText(outcome.text);
-    const bool written = outcome.status == Status::Written || outcome.status == Status::NotStarted ||
-                         outcome.status == Status::Started;
+    const bool written =
+        outcome.status == Status::Written || outcome.status == Status::NotStarted || outcome.status == Status::Started;
     if (!written) {
         if (fresh)
             sprites_.reset();

@@ -64,7 +64,8 @@ void EnemyModel::open(palvorn::Enemy enemy, const std::filesystem::path& file)
     opened.enemy = std::move(enemy);
     opened.file = file;
     opened.saved = opened.enemy;
-    replaceDocument(tr("Open %1").arg(QString::fromStdU16String(file.filename().u16string())).toStdString(), std::move(opened));
+    replaceDocument(tr("Open %1").arg(QString::fromStdU16String(file.filename().u16string())).toStdString(),
+                    std::move(opened));
 }
 
 void EnemyModel::changePose(int pose, const QString& name, palvorn::PoseState after)
@@ -112,8 +113,8 @@ void EnemyModel::commitLive()
     if (after == live.before)
         return;  // a click on a pixel already so, a drag back to where it began
     // The document shows the edit's end already: the history only records it.
-    history_.record(std::make_unique<palvorn::SpriteChange>(live.name.toStdString(), live.pose,
-                                                            std::move(live.before), std::move(after)));
+    history_.record(std::make_unique<palvorn::SpriteChange>(live.name.toStdString(), live.pose, std::move(live.before),
+                                                            std::move(after)));
     showActions();
     followClean();
     emit poseChanged(live.pose);
@@ -145,10 +146,8 @@ void EnemyModel::showActions()
     const palvorn::Change* redo = history_.nextRedo();
     undoAction_->setEnabled(undo);
     redoAction_->setEnabled(redo);
-    undoAction_->setToolTip(undo ? tr("Undo: %1").arg(QString::fromStdString(undo->name()))
-                                 : tr("Nothing to undo"));
-    redoAction_->setToolTip(redo ? tr("Redo: %1").arg(QString::fromStdString(redo->name()))
-                                 : tr("Nothing to redo"));
+    undoAction_->setToolTip(undo ? tr("Undo: %1").arg(QString::fromStdString(undo->name())) : tr("Nothing to undo"));
+    redoAction_->setToolTip(redo ? tr("Redo: %1").arg(QString::fromStdString(redo->name())) : tr("Nothing to redo"));
 }
 
 void EnemyModel::followClean()

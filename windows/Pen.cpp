@@ -40,8 +40,7 @@ void Pen::start(QPoint pixel, bool set)
     if (model_.enemy().sprites.at(static_cast<std::size_t>(pose_)).isEmpty())
         return;  // the size boxes make a sprite to draw on
     const QString pose = widgets::poseName(pose_);
-    model_.beginLive(pose_, tr("%1 on %2").arg(set ? tr("Draw") : tr("Erase"), pose),
-                     this);
+    model_.beginLive(pose_, tr("%1 on %2").arg(set ? tr("Draw") : tr("Erase"), pose), this);
     sets_ = set;
     from_ = last_ = pixel;
     drawn_ = changed_ = lineBounds(pixel, pixel);
@@ -63,8 +62,7 @@ void Pen::moveTo(QPoint pixel, bool straight)
         from = from_;
         redraw = true;
         changed_ = drawn_ | lineBounds(from_, pixel);
-        name = tr("%1 on %2").arg(sets_ ? tr("Line") : tr("Erase line"),
-                                              widgets::poseName(pose_));
+        name = tr("%1 on %2").arg(sets_ ? tr("Line") : tr("Erase line"), widgets::poseName(pose_));
     } else {
         changed_ = lineBounds(last_, pixel);
     }

@@ -27,7 +27,8 @@ using palvorn::pictures::takePictureFile;
 
 namespace {
 
-const char* const kPicturesFilter = QT_TRANSLATE_NOOP("PictureIntake", "Pictures (*.bmp *.png *.gif *.jpg *.jpeg *.webp)");
+const char* const kPicturesFilter =
+    QT_TRANSLATE_NOOP("PictureIntake", "Pictures (*.bmp *.png *.gif *.jpg *.jpeg *.webp)");
 const char* const kBitmapsFilter = QT_TRANSLATE_NOOP("PictureIntake", "Bitmaps (.bmp) (*.bmp)");
 const char* const kAllFilter = QT_TRANSLATE_NOOP("PictureIntake", "All files (*)");
 
@@ -37,8 +38,8 @@ const QString kPictureFilterKey = QStringLiteral("pictures/filter");
 
 // The picture formats a drop or the clipboard may carry as bytes, read by
 // the same bounded decoders as a file.
-constexpr const char* kPictureFormats[] = {"image/png", "image/gif", "image/bmp", "image/x-bmp", "image/jpeg",
-                                           "image/webp"};
+constexpr const char* kPictureFormats[] = {"image/png",   "image/gif",  "image/bmp",
+                                           "image/x-bmp", "image/jpeg", "image/webp"};
 
 bool g_waitForEachIntake = false;
 
@@ -48,7 +49,8 @@ bool g_waitForEachIntake = false;
 // widget and no model: it runs on the worker.
 palvorn::PoseState poseAfter(const TakenPicture& taken, const palvorn::PoseSource& before)
 {
-    const bool marksFit = taken.marked.width() == taken.sprite.width() && taken.marked.height() == taken.sprite.height();
+    const bool marksFit =
+        taken.marked.width() == taken.sprite.width() && taken.marked.height() == taken.sprite.height();
     const bool keep = taken.picture && taken.picture->width() == taken.sprite.width() &&
                       taken.picture->height() == taken.sprite.height();
     palvorn::PoseState after{taken.sprite, marksFit ? taken.marked : palvorn::Sprite{}, before};
@@ -105,12 +107,14 @@ void PictureIntake::takeIn(const TakenPicture& taken, const QString& what)
     palvorn::PoseState after = poseAfter(taken, model_.pose(pose).source);
     const QString name = tr("%1 into %2").arg(what, widgets::poseName(pose));
     model_.commitLive();
-    model_.apply(std::make_unique<palvorn::SpriteChange>(name.toStdString(), model_.document(), pose, std::move(after)));
+    model_.apply(
+        std::make_unique<palvorn::SpriteChange>(name.toStdString(), model_.document(), pose, std::move(after)));
 }
 
 void PictureIntake::browse()
 {
-    const QString filters = QStringList{tr(kPicturesFilter), tr(kBitmapsFilter), tr(kAllFilter)}.join(QStringLiteral(";;"));
+    const QString filters =
+        QStringList{tr(kPicturesFilter), tr(kBitmapsFilter), tr(kAllFilter)}.join(QStringLiteral(";;"));
     QString filter = remembered::value(kPictureFilterKey, kPicturesFilter).toString();
     if (!filters.split(QStringLiteral(";;")).contains(filter))
         filter = kPicturesFilter;
@@ -187,20 +191,21 @@ void PictureIntake::take(std::function<TakenPicture()> taker, const QString& wha
     running.what = what;
     running.before = model_.pose(pose);
     showBusy(name);
-    running.worker = std::thread([this, id, taker = std::move(taker), frames = std::move(frames),
-                                  before = running.before.source] {
-        auto result = std::make_shared<Result>();
-        try {
-            const TakenPicture taken = taker();
-            result->poses = heldPoses(taken, frames);
-            result->after = poseAfter(taken, before);
-        } catch (const PictureError& e) {
-            result->refusal = e.message();
-        } catch (const std::exception& e) {  // out of memory, mostly: refused as any picture is
-            result->refusal = QString::fromUtf8(e.what());
-        }
-        QMetaObject::invokeMethod(this, [this, id, result] { finish(id, *result); }, Qt::QueuedConnection);
-    });
+    running.worker =
+        std::thread([this, id, taker = std::move(taker), frames = std::move(frames), before = running.before.source] {
+            auto result = std::make_shared<Result>();
+            try {
+                const TakenPicture taken = taker();
+                result->poses = heldPoses(taken, frames);
+                result->after = poseAfter(taken, before);
+            } catch (const PictureError& e) {
+                result->refusal = e.message();
+            } catch (const std::exception& e) {  // out of memory, mostly: refused as any picture is
+                result->refusal = QString::fromUtf8(e.what());
+            }
+            QMetaObject::invokeMethod(
+                this, [this, id, result] { finish(id, *result); }, Qt::QueuedConnection);
+        });
     if (g_waitForEachIntake)
         waitForIdle();
 }
@@ -224,9 +229,9 @@ void PictureIntake::finish(quint64 id, Result& result)
             platform::warn(window_, widgets::caption(), coreText(result.refusal));
         } else if (model_.pose(running.pose) == running.before) {
             if (auto poses = askSheet(window_, widgets::caption(), std::move(result.poses))) {
-                model_.apply(std::make_unique<palvorn::PosesChange>(
-                    tr("%1 into the five poses").arg(running.what).toStdString(), model_.document(),
-                    std::move(*poses), running.pose));
+                model_.apply(
+                    std::make_unique<palvorn::PosesChange>(tr("%1 into the five poses").arg(running.what).toStdString(),
+                                                           model_.document(), std::move(*poses), running.pose));
             } else {
                 const QString name = tr("%1 into %2").arg(running.what, widgets::poseName(running.pose));
                 model_.commitLive();

@@ -106,7 +106,8 @@ void PoseEditor::setUpControls()
     };
     widthBox_ = makeSide("SpriteWidth", tr("Width in pixels: grows with clear pixels at the right, or crops there"));
     timesLabel_ = widgets::label(this, "TimesLbl", QStringLiteral("x"));
-    heightBox_ = makeSide("SpriteHeight", tr("Height in pixels: grows with clear pixels at the bottom, or crops there"));
+    heightBox_ =
+        makeSide("SpriteHeight", tr("Height in pixels: grows with clear pixels at the bottom, or crops there"));
     trimButton_ = button(this, "TrimBut", tr("Trim"), kSmallButtonWidth);
     flipHorizontalButton_ = button(this, "FlipHBut", tr("Flip H"), kSmallButtonWidth);
     flipHorizontalButton_->setToolTip(tr("Flip left to right"));
@@ -241,9 +242,8 @@ void PoseEditor::showSpriteNote()
                                            "Take a smaller picture, or use Fit or a smaller scale, to go on.%3")
                                       : tr("Too large: this sprite packs into %1 bytes, over the limit of %2. "
                                            "Take a smaller picture to go on.%3");
-        spriteNoteLabel_->setText(note.arg(size)
-                                      .arg(palvorn::kSizeLimit)
-                                      .arg(start.isEmpty() ? QString() : QLatin1Char(' ') + start));
+        spriteNoteLabel_->setText(
+            note.arg(size).arg(palvorn::kSizeLimit).arg(start.isEmpty() ? QString() : QLatin1Char(' ') + start));
     } else {
         QStringList lines;
         if (!spriteView_->scaleText().isEmpty())
@@ -284,13 +284,13 @@ void PoseEditor::showEditControls()
     const bool trims = palvorn::trimChanges(pose.sprite);
     trimButton_->setEnabled(trims);
     trimButton_->setToolTip(!hasSprite || trims ? tr("Remove clear rows and columns at the edges")
-                        : palvorn::setBounds(pose.sprite).isEmpty()
-                            ? tr("Nothing to trim: no pixel is set")
-                            : tr("Nothing to trim: no clear row or column at the edges"));
+                            : palvorn::setBounds(pose.sprite).isEmpty()
+                                ? tr("Nothing to trim: no pixel is set")
+                                : tr("Nothing to trim: no clear row or column at the edges"));
     for (QPushButton* button : {flipHorizontalButton_, flipVerticalButton_, invertButton_, savePoseButton_})
         button->setEnabled(hasSprite);
     savePoseButton_->setToolTip(hasSprite ? tr("Save this sprite as a black and white PNG picture")
-                                      : tr("No sprite to save in this step"));
+                                          : tr("No sprite to save in this step"));
     showCopyChoices();
 }
 
@@ -340,7 +340,7 @@ void PoseEditor::changeSize()
         // Messages and dialogs belong to the window, as the intake's do.
         platform::warn(window(), widgets::caption(),
                        tr("A sprite of %1 x %2 pixels is too large: Width times Height may be at most %3 "
-                                      "pixels (%4 x %4).")
+                          "pixels (%4 x %4).")
                            .arg(width)
                            .arg(height)
                            .arg(kMaxPicturePixels)
@@ -362,15 +362,13 @@ void PoseEditor::trim()
 void PoseEditor::flipLeftRight()
 {
     if (!current().sprite.isEmpty())
-        change(tr("Flip %1 left to right").arg(poseName(pose_)),
-               stepped(current(), palvorn::flipLeftRightStep));
+        change(tr("Flip %1 left to right").arg(poseName(pose_)), stepped(current(), palvorn::flipLeftRightStep));
 }
 
 void PoseEditor::flipTopBottom()
 {
     if (!current().sprite.isEmpty())
-        change(tr("Flip %1 top to bottom").arg(poseName(pose_)),
-               stepped(current(), palvorn::flipTopBottomStep));
+        change(tr("Flip %1 top to bottom").arg(poseName(pose_)), stepped(current(), palvorn::flipTopBottomStep));
 }
 
 void PoseEditor::invert()
@@ -383,7 +381,10 @@ void PoseEditor::shift(int dx, int dy)
 {
     if (current().sprite.isEmpty())
         return;
-    const QString way = dx < 0 ? tr("Shift %1 left") : dx > 0 ? tr("Shift %1 right") : dy < 0 ? tr("Shift %1 up") : tr("Shift %1 down");
+    const QString way = dx < 0   ? tr("Shift %1 left")
+                        : dx > 0 ? tr("Shift %1 right")
+                        : dy < 0 ? tr("Shift %1 up")
+                                 : tr("Shift %1 down");
     change(way.arg(poseName(pose_)),
            transformed(current(), [dx, dy](const palvorn::Sprite& s) { return palvorn::shifted(s, dx, dy); }));
 }
@@ -418,8 +419,7 @@ void PoseEditor::savePicture()
         return;  // cancelled
     if (const QString error = exporting::saveWhole(file, spritePng(sprite)); !error.isEmpty()) {
         platform::warn(window(), widgets::caption(),
-                       tr("The picture could not be saved to \"%1\": %2")
-                           .arg(QDir::toNativeSeparators(file), error));
+                       tr("The picture could not be saved to \"%1\": %2").arg(QDir::toNativeSeparators(file), error));
         return;
     }
     remembered::setValue(kPictureFolderKey, QFileInfo(file).absolutePath());

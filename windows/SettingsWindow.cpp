@@ -191,8 +191,8 @@ void SettingsWindow::setUpInstructionAndButtons()
     // One line, never broken inside the file name: the window is wide
     // enough for the widest name the field takes.
     instructionLabel_->setWordWrap(false);
-    instructionLabel_->setMinimumWidth(
-        instructionLabel_->fontMetrics().horizontalAdvance(instructionLine(QString(palvorn::kNameLength, QLatin1Char('W')))));
+    instructionLabel_->setMinimumWidth(instructionLabel_->fontMetrics().horizontalAdvance(
+        instructionLine(QString(palvorn::kNameLength, QLatin1Char('W')))));
     grid_->addWidget(instructionLabel_, row++, 0, 1, 4);
     // Where Create writes: the opened enemy's folder, beside the program,
     // or the per-user folder.
@@ -260,7 +260,8 @@ void SettingsWindow::bindFields()
             caption->setText(sliderCaption(captionOf(row), value));
         });
     }
-    connect(itemBox_->lineEdit(), &QLineEdit::textEdited, &bindings_, [this](const QString& text) { takeItemText(text); });
+    connect(itemBox_->lineEdit(), &QLineEdit::textEdited, &bindings_,
+            [this](const QString& text) { takeItemText(text); });
     connect(itemBox_, &QComboBox::activated, &bindings_, [this](int position) { chooseItem(position); });
     connect(createButton_, &QPushButton::clicked, this, &SettingsWindow::create);
     connect(cancelButton_, &QPushButton::clicked, this, &QWidget::close);
@@ -287,8 +288,8 @@ void SettingsWindow::showName()
     const bool spaced = !name.empty() && (name.front() == ' ' || name.back() == ' ');
     // Typed on the way to a longer name; Create refuses it as it stands.
     programNameLabel_->setText(spaced    ? tr("A name cannot start or end with a space")
-                         : program ? tr("Calculator program: %1").arg(QString::fromStdString(*program))
-                                   : tr("No calculator program name: start with a letter"));
+                               : program ? tr("Calculator program: %1").arg(QString::fromStdString(*program))
+                                         : tr("No calculator program name: start with a letter"));
     widgets::setWarning(programNameLabel_, spaced || !program);
 }
 
@@ -301,8 +302,7 @@ void SettingsWindow::showMaxHPNote()
     const int increment = palvorn::hpIncrement(maxHP, minHP);
     const std::optional<int> kept = maxHP > minHP ? palvorn::maxHPFor(minHP, increment) : std::nullopt;
     const bool differs = kept && *kept != maxHP;
-    maxHpNoteLabel_->setText(differs ? tr("Kept as %1 (Min HP + 9 \u00d7 %2)").arg(*kept).arg(increment)
-                               : QString());
+    maxHpNoteLabel_->setText(differs ? tr("Kept as %1 (Min HP + 9 \u00d7 %2)").arg(*kept).arg(increment) : QString());
     maxHpNoteLabel_->setVisible(differs);
 }
 
@@ -333,8 +333,8 @@ void SettingsWindow::showItemNote()
     }
     const QString text = QString::fromStdString(settings_.itemText).trimmed();
     itemNoteLabel_->setText(text.isEmpty() || text == QLatin1String(palvorn::kNoItemText.data())
-                          ? tr("The enemy leaves no item.")
-                          : tr("The enemy leaves no item: \"%1\" is not in the list.").arg(text));
+                                ? tr("The enemy leaves no item.")
+                                : tr("The enemy leaves no item: \"%1\" is not in the list.").arg(text));
     itemNoteLabel_->show();
 }
 

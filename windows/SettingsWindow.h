@@ -82,7 +82,7 @@ private:
     QLineEdit* maxHpEdit_ = nullptr;
     QLabel* maxHpNoteLabel_ = nullptr;
     QLineEdit* moneyEdit_ = nullptr;
-    QList<QWidget*> sliders_;  // in the window's order
+    QList<QWidget*> sliders_;        // in the window's order
     QList<QLabel*> sliderCaptions_;  // each slider's, in the same order
     QLabel* instructionLabel_ = nullptr;
     QLabel* enemyFolderLabel_ = nullptr;

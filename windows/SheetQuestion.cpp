@@ -16,17 +16,18 @@ std::optional<PosePictures> heldPoses(const TakenPicture& taken,
 }
 
 std::optional<std::array<palvorn::PoseState, palvorn::kPoses>> askSheet(QWidget* parent, const QString& title,
-                                                                         std::optional<PosePictures> poses)
+                                                                        std::optional<PosePictures> poses)
 {
-    if (!poses ||
-        !platform::ask(parent, {title, QCoreApplication::translate("SheetQuestion", kSheetQuestion),
-                                QCoreApplication::translate("SheetQuestion", "Yes"),
-                                QCoreApplication::translate("SheetQuestion", "No")}))
+    if (!poses || !platform::ask(parent, {title, QCoreApplication::translate("SheetQuestion", kSheetQuestion),
+                                          QCoreApplication::translate("SheetQuestion", "Yes"),
+                                          QCoreApplication::translate("SheetQuestion", "No")}))
         return std::nullopt;
     std::array<palvorn::PoseState, palvorn::kPoses> states;
     for (std::size_t i = 0; i < states.size(); ++i) {
         TakenPicture& pose = (*poses)[i];
-        states[i] = palvorn::PoseState{std::move(pose.sprite), std::move(pose.marked), {std::move(pose.picture), pose.conversion}};
+        states[i] = palvorn::PoseState{std::move(pose.sprite),
+                                       std::move(pose.marked),
+                                       {std::move(pose.picture), pose.conversion}};
     }
     return states;
 }

@@ -19,11 +19,12 @@ inline constexpr char kSheetQuestion[] =
 // which may be empty, gives them) first, otherwise a sheet's parts
 // (sheetPoses); none when it holds no five. Touches no widget: it runs
 // where the picture is decoded.
-std::optional<palvorn::pictures::PosePictures> heldPoses(const palvorn::pictures::TakenPicture& taken,
-                                      const std::function<std::optional<palvorn::pictures::PosePictures>()>& frames);
+std::optional<palvorn::pictures::PosePictures>
+heldPoses(const palvorn::pictures::TakenPicture& taken,
+          const std::function<std::optional<palvorn::pictures::PosePictures>()>& frames);
 
 // The five poses (heldPoses) when the user answers Yes, each keeping its
 // part as its kept picture when there is one, converted the default way.
 // None when there are no poses (no question is asked) or the answer is No.
-std::optional<std::array<palvorn::PoseState, palvorn::kPoses>> askSheet(QWidget* parent, const QString& title,
-                                                                         std::optional<palvorn::pictures::PosePictures> poses);
+std::optional<std::array<palvorn::PoseState, palvorn::kPoses>>
+askSheet(QWidget* parent, const QString& title, std::optional<palvorn::pictures::PosePictures> poses);

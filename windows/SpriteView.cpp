@@ -92,9 +92,7 @@ QPoint SpriteView::pixelAt(QPoint point) const
     const render::Scale s = scale();
     const QPoint at = point - pictureOrigin();
     // Rounded down, so that the pixels left of and above the picture are negative.
-    const auto toPixel = [&s](int offset) {
-        return static_cast<int>(std::floor(double(offset) / s.up)) * s.down;
-    };
+    const auto toPixel = [&s](int offset) { return static_cast<int>(std::floor(double(offset) / s.up)) * s.down; };
     return {toPixel(at.x()), toPixel(at.y())};
 }
 
@@ -175,11 +173,21 @@ void SpriteView::keyPressEvent(QKeyEvent* event)
         return;
     }
     switch (event->key()) {
-    case Qt::Key_Left: emit shiftRequested(-1, 0); break;
-    case Qt::Key_Right: emit shiftRequested(1, 0); break;
-    case Qt::Key_Up: emit shiftRequested(0, -1); break;
-    case Qt::Key_Down: emit shiftRequested(0, 1); break;
-    default: QWidget::keyPressEvent(event); return;
+    case Qt::Key_Left:
+        emit shiftRequested(-1, 0);
+        break;
+    case Qt::Key_Right:
+        emit shiftRequested(1, 0);
+        break;
+    case Qt::Key_Up:
+        emit shiftRequested(0, -1);
+        break;
+    case Qt::Key_Down:
+        emit shiftRequested(0, 1);
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
     }
 }
 

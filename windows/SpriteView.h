@@ -91,6 +91,6 @@ private:
     const palvorn::Sprite* marked_;
     QString scaleText_;  // as last sent
     QString note_;
-    QImage image_;  // the box at its current size; null when it must be drawn again
+    QImage image_;                                 // the box at its current size; null when it must be drawn again
     Qt::MouseButton strokeButton_ = Qt::NoButton;  // the button of the stroke under way
 };

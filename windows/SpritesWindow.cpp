@@ -24,8 +24,8 @@
 
 namespace {
 
-const QSize kCopyBox(96, 72);        // each copy is scaled as the picture box scales it
-constexpr int kBuildPollMs = 200;    // how often a running build is looked at
+const QSize kCopyBox(96, 72);      // each copy is scaled as the picture box scales it
+constexpr int kBuildPollMs = 200;  // how often a running build is looked at
 
 }  // namespace
 
@@ -85,9 +85,9 @@ SpritesWindow::SpritesWindow(const EnemyModel& model, QWidget* parent) : QWidget
     buttons->addWidget(exportScaleBox_);
     sendButton_ = new QPushButton(tr("Send to Calculator"), this);
     sendButton_->setObjectName(QStringLiteral("SendBut"));
-    sendButton_->setToolTip(calclink::available()
-                            ? tr("Send the built program to a calculator connected by its USB cable or a SilverLink")
-                            : coreText(calclink::unavailableReason()));
+    sendButton_->setToolTip(
+        calclink::available() ? tr("Send the built program to a calculator connected by its USB cable or a SilverLink")
+                              : coreText(calclink::unavailableReason()));
     sendButton_->setEnabled(false);
     buttons->addWidget(sendButton_);
     buttons->addStretch(1);
@@ -128,9 +128,8 @@ void SpritesWindow::showWritten(const palvorn::CreateOutcome& outcome)
     for (int i = 0; i < palvorn::kPoses; ++i) {
         const auto index = static_cast<std::size_t>(i);
         spriteLabels_[i]->setPixmap(pictures[index].isNull() ? QPixmap() : QPixmap::fromImage(pictures[index]));
-        captionLabels_[i]->setText(QStringLiteral("%1 (%2)")
-                                    .arg(coreText(palvorn::poseWord(i)),
-                                         coreText(palvorn::byteCount(enemy.sprites[index].packedSize()))));
+        captionLabels_[i]->setText(QStringLiteral("%1 (%2)").arg(
+            coreText(palvorn::poseWord(i)), coreText(palvorn::byteCount(enemy.sprites[index].packedSize()))));
     }
     const QFileInfo source(QString::fromStdU16String(outcome.source.u16string()));
     writtenFolder_ = source.absolutePath();

@@ -88,7 +88,7 @@ private:
     QString programFile_;             // the NAME.8XP the last build made; empty while none
     QString buildReport_;             // the build's status lines, above a send's outcome
     QPointer<SendProgress> sending_;  // the transfer under way
-    QString writtenFolder_;  // where NAME.asm went, for "Open Folder"
+    QString writtenFolder_;           // where NAME.asm went, for "Open Folder"
     QTimer* buildTimer_ = nullptr;
     std::unique_ptr<QTemporaryDir> statusDir_;
     QString folder_;

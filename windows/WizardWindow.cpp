@@ -155,10 +155,12 @@ void WizardWindow::setUpActions()
     QAction* open = command(QKeySequence::keyBindings(QKeySequence::Open), &WizardWindow::open, this);
     QAction* paste = command(QKeySequence::keyBindings(QKeySequence::Paste), &PictureIntake::takeClipboard, intake_);
     // The step keys work as the buttons do, held by the same rule.
-    nextAction_ = command({QKeySequence(QKeySequence::MoveToNextPage), QKeySequence(Qt::ALT | Qt::Key_N)},
-                          [this] { showStep(pose_ + 1); }, this);
-    backAction_ = command({QKeySequence(QKeySequence::MoveToPreviousPage), QKeySequence(Qt::ALT | Qt::Key_B)},
-                          [this] { showStep(pose_ - 1); }, this);
+    nextAction_ = command(
+        {QKeySequence(QKeySequence::MoveToNextPage), QKeySequence(Qt::ALT | Qt::Key_N)},
+        [this] { showStep(pose_ + 1); }, this);
+    backAction_ = command(
+        {QKeySequence(QKeySequence::MoveToPreviousPage), QKeySequence(Qt::ALT | Qt::Key_B)},
+        [this] { showStep(pose_ - 1); }, this);
     addAction(model_.undoAction());
     addAction(model_.redoAction());
     widgets::showAction(undoButton_, model_.undoAction());
@@ -211,7 +213,10 @@ void WizardWindow::updateButtons()
     const int size = model_.spriteSize(pose_);
     const bool held = size > palvorn::kSizeLimit;
     const QString why = held ? tr("Held: the %1 sprite packs into %2 bytes; the limit is %3. Take a smaller "
-                                              "picture to go on.").arg(poseName(pose_)).arg(size).arg(palvorn::kSizeLimit)
+                                  "picture to go on.")
+                                   .arg(poseName(pose_))
+                                   .arg(size)
+                                   .arg(palvorn::kSizeLimit)
                              : QString();
     backButton_->setVisible(pose_ > 0);
     nextButton_->setVisible(pose_ < kSteps - 1);
@@ -302,8 +307,8 @@ void WizardWindow::closeEvent(QCloseEvent* event)
 {
     // Undo cannot bring back what closing loses: work never written, now or
     // in a change the history still holds.
-    if (model_.losesWork() && !platform::ask(this, {widgets::caption(), tr("Close without creating?"),
-                                                    tr("Close"), tr("Cancel")})) {
+    if (model_.losesWork() &&
+        !platform::ask(this, {widgets::caption(), tr("Close without creating?"), tr("Close"), tr("Cancel")})) {
         event->ignore();
         return;
     }

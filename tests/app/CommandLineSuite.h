@@ -57,10 +57,10 @@ inline Run run(const QStringList& args, const QString& folder, const QString& pa
     return result;
 }
 
-inline const QStringList kSlimeValues{"--name", "Slime", "--min-hp", "20", "--max-hp", "65", "--money", "15",
-                               "--item", "heal LEAF", "--high-defense", "5", "--low-defense", "4",
-                               "--high-attack", "6", "--low-attack", "3", "--special-attack", "7",
-                               "--block-chance", "3", "--attacks", "5"};
+inline const QStringList kSlimeValues{
+    "--name",       "Slime",     "--min-hp",         "20", "--max-hp",       "65", "--money",       "15",
+    "--item",       "heal LEAF", "--high-defense",   "5",  "--low-defense",  "4",  "--high-attack", "6",
+    "--low-attack", "3",         "--special-attack", "7",  "--block-chance", "3",  "--attacks",     "5"};
 inline const QStringList kPictures{"normal.bmp", "high.bmp", "low.bmp", "special.png", "hurt.bmp"};
 
 class TestCommandLine : public QObject {

@@ -41,13 +41,13 @@ void TestCommandLine::createWritesWhatTheWindowsWrite()
 // Left-out sliders take the sliders' start, money 0, and --item none gives 0.
 void TestCommandLine::defaults()
 {
-    const Run r = run({"create", "--name", "Bat", "--min-hp", "10", "--max-hp", "19", "--item", "none",
-                       "--folder", "out", "normal.bmp", "high.bmp", "low.bmp", "special.png", "hurt.bmp"},
+    const Run r = run({"create", "--name", "Bat", "--min-hp", "10", "--max-hp", "19", "--item", "none", "--folder",
+                       "out", "normal.bmp", "high.bmp", "low.bmp", "special.png", "hurt.bmp"},
                       dir_->path());
     QCOMPARE(r.status, 2);  // the folder does not exist yet: nothing written
     QVERIFY(QDir(dir_->path()).mkpath("out"));
-    const Run again = run({"create", "--name", "Bat", "--min-hp", "10", "--max-hp", "19", "--item", "none",
-                           "--folder", "out", "normal.bmp", "high.bmp", "low.bmp", "special.png", "hurt.bmp"},
+    const Run again = run({"create", "--name", "Bat", "--min-hp", "10", "--max-hp", "19", "--item", "none", "--folder",
+                           "out", "normal.bmp", "high.bmp", "low.bmp", "special.png", "hurt.bmp"},
                           dir_->path());
     QCOMPARE(again.status, 0);
     const QList<QByteArray> lines = readAll(dir_->filePath("out/Bat.asm")).split('\n');
@@ -60,9 +60,11 @@ void TestCommandLine::refusals_data()
     QTest::addColumn<QStringList>("changes");
     QTest::addColumn<QString>("message");  // the start of standard error after "palvorn-enemy-creator: "
 
-    QTest::newRow("item not chosen") << QStringList{"--item", "Select Item"} << "--item: \"Select Item\" is not an item";
+    QTest::newRow("item not chosen") << QStringList{"--item", "Select Item"}
+                                     << "--item: \"Select Item\" is not an item";
     QTest::newRow("unknown item") << QStringList{"--item", "Bone"} << "--item: \"Bone\" is not an item";
-    QTest::newRow("max not above min") << QStringList{"--max-hp", "20"} << "--max-hp: Max HP must be higher than Min HP!";
+    QTest::newRow("max not above min") << QStringList{"--max-hp", "20"}
+                                       << "--max-hp: Max HP must be higher than Min HP!";
     QTest::newRow("min over a byte") << QStringList{"--min-hp", "300", "--max-hp", "999"}
                                      << "--min-hp: Min HP can be at most 255";
     QTest::newRow("min not a number") << QStringList{"--min-hp", "2x"} << "--min-hp: Min HP takes a whole number";
@@ -70,8 +72,8 @@ void TestCommandLine::refusals_data()
     QTest::newRow("slider out of range") << QStringList{"--block-chance", "1"}
                                          << "--block-chance: takes a whole number from 2 to 9";
     QTest::newRow("name of a digit first") << QStringList{"--name", "9Lives"} << "--name: The name \"9Lives\" gives no";
-    QTest::newRow("name with spaces at its ends") << QStringList{"--name", " Rat "}
-                                                  << "--name: The name \" Rat \" cannot be used";
+    QTest::newRow("name with spaces at its ends")
+        << QStringList{"--name", " Rat "} << "--name: The name \" Rat \" cannot be used";
     QTest::newRow("name leaving the folder") << QStringList{"--name", "../x"} << "--name: The name \"../x\" cannot";
     QTest::newRow("missing name") << QStringList{"--name", "<drop>"} << "--name: is missing";
     QTest::newRow("unknown option") << QStringList{"--colour", "red"} << "--colour: is not an option";
@@ -146,8 +148,8 @@ void TestCommandLine::build_data()
 
     QTest::newRow("built") << "Slime" << 0 << "Built Slime.8XP (" << false;
     QTest::newRow("name with a space") << "Big Rat" << 0 << "Built Big Rat.8XP (" << false;
-    QTest::newRow("assembler fails") << "Slime" << 3 << "Build failed:\nasm.sh: building Slime.8XP from Slime.asm failed."
-                                     << true;
+    QTest::newRow("assembler fails") << "Slime" << 3
+                                     << "Build failed:\nasm.sh: building Slime.8XP from Slime.asm failed." << true;
 }
 
 // --build runs the program's build script in --folder and waits.
@@ -170,9 +172,9 @@ void TestCommandLine::build()
         pathFirst = dir_->filePath("tools");
     }
     QVERIFY(QDir(dir_->path()).mkpath("out"));
-    const Run built = run(QStringList{"create", "--build", "--folder", dir_->filePath("out")} +
-                              slimeArgs({"--name", name}).mid(1),
-                          dir_->path(), pathFirst);
+    const Run built =
+        run(QStringList{"create", "--build", "--folder", dir_->filePath("out")} + slimeArgs({"--name", name}).mid(1),
+            dir_->path(), pathFirst);
     QVERIFY2(built.status == status, qPrintable(built.err));
     QVERIFY2((built.out + built.err).contains(report), qPrintable(built.out + built.err));
     QCOMPARE(QFile::exists(dir_->filePath("out/" + name + ".8XP")), !assemblerFails);
@@ -201,9 +203,9 @@ void TestCommandLine::helpAndVersion()
     const Run help = run({"--help"}, dir_->path());
     QCOMPARE(help.status, 0);
     QVERIFY(help.out.contains(QStringLiteral("palvorn-enemy-creator create --name NAME")));
-    for (const char* option : {"[--convert exact|threshold|floyd-steinberg|atkinson|ordered]", "[--threshold N]",
-                               "[--invert]", "[--flip-h]", "[--flip-v]", "[--trim]",
-                               "in the order convert,\n              invert, flip-h, flip-v, trim"})
+    for (const char* option :
+         {"[--convert exact|threshold|floyd-steinberg|atkinson|ordered]", "[--threshold N]", "[--invert]", "[--flip-h]",
+          "[--flip-v]", "[--trim]", "in the order convert,\n              invert, flip-h, flip-v, trim"})
         QVERIFY2(help.out.contains(QLatin1String(option)), option);
     const Run version = run({"--version"}, dir_->path());
     QCOMPARE(version.status, 0);
@@ -234,19 +236,20 @@ void TestCommandLine::strictArguments_data()
 
     for (const bool display : {false, true}) {
         const char* where = display ? "with a display" : "without a display";
-        QTest::addRow("unknown option, %s", where) << QStringList{"--frobnicate"} << display
-                                                    << "\"--frobnicate\" is not an option";
-        QTest::addRow("toolkit option, %s", where) << QStringList{"-platform", "xcb"} << display
-                                                    << "\"-platform\" is not an option";
-        QTest::addRow("missing file, %s", where) << QStringList{"Slime.asm"} << display
-                                                  << "\"Slime.asm\" is neither a command nor an existing file";
-        QTest::addRow("file and a stray argument, %s", where) << QStringList{"normal.bmp", "x"} << display
-                                                               << "\"normal.bmp\" is neither a command";
+        QTest::addRow("unknown option, %s", where)
+            << QStringList{"--frobnicate"} << display << "\"--frobnicate\" is not an option";
+        QTest::addRow("toolkit option, %s", where)
+            << QStringList{"-platform", "xcb"} << display << "\"-platform\" is not an option";
+        QTest::addRow("missing file, %s", where)
+            << QStringList{"Slime.asm"} << display << "\"Slime.asm\" is neither a command nor an existing file";
+        QTest::addRow("file and a stray argument, %s", where)
+            << QStringList{"normal.bmp", "x"} << display << "\"normal.bmp\" is neither a command";
     }
     QTest::newRow("show with two files") << QStringList{"show", "a.asm", "b.asm"} << false
                                          << "show: takes one enemy source file";
-    QTest::newRow("stray picture") << (QStringList{"create", "--name", "Bat", "--min-hp", "1", "--max-hp", "9", "--item",
-                                                   "none"} + kPictures + QStringList{"normal.bmp"})
+    QTest::newRow("stray picture") << (QStringList{"create", "--name", "Bat", "--min-hp", "1", "--max-hp", "9",
+                                                   "--item", "none"} +
+                                       kPictures + QStringList{"normal.bmp"})
                                    << false << "create: needs five pictures";
 }
 
@@ -316,7 +319,8 @@ void TestCommandLine::replacing()
     QCOMPARE(readAll(target), there);
     QCOMPARE(r.out, QString());
     QCOMPARE(r.err, QStringLiteral("palvorn-enemy-creator: %1: holds another enemy; it was kept and nothing was "
-                                   "written (--force replaces it)\n").arg(target));
+                                   "written (--force replaces it)\n")
+                        .arg(target));
 }
 
 // The notes the picture box shows go to standard error, naming the file and pose.
@@ -329,16 +333,19 @@ void TestCommandLine::messages_data()
     QTest::addColumn<QString>("lacks");  // not in standard error
     QTest::addColumn<int>("lines");      // non-empty lines of standard error
 
-    QTest::newRow("write failure without --build") << slimeArgs({"--folder", "file"}) << false << 2
-                                                   << "Slime.asm could not be written" << "build script" << 1;
-    QTest::newRow("write failure with --build") << (slimeArgs({"--folder", "file"}) << "--build") << false << 2
-                                                << "The build script was not started." << "usage" << 2;
-    QTest::newRow("refused name after a noted picture") << slimeArgs({"--name", "9Lives"}) << true << 1
-                                                        << "--name: The name" << "dark pixel" << 1;
+    QTest::newRow("write failure without --build")
+        << slimeArgs({"--folder", "file"}) << false << 2 << "Slime.asm could not be written"
+        << "build script" << 1;
+    QTest::newRow("write failure with --build")
+        << (slimeArgs({"--folder", "file"}) << "--build") << false << 2 << "The build script was not started."
+        << "usage" << 2;
+    QTest::newRow("refused name after a noted picture")
+        << slimeArgs({"--name", "9Lives"}) << true << 1 << "--name: The name"
+        << "dark pixel" << 1;
     QStringList missingHurt = slimeArgs();
     missingHurt.last() = QStringLiteral("missing.bmp");
-    QTest::newRow("refused picture after a noted one") << missingHurt << true << 1 << "missing.bmp: " << "dark pixel"
-                                                       << 1;
+    QTest::newRow("refused picture after a noted one") << missingHurt << true << 1 << "missing.bmp: "
+                                                       << "dark pixel" << 1;
     QTest::newRow("noted picture, written") << slimeArgs() << true << 0 << "high attack sprite: 2 dark pixels"
                                             << "usage" << 1;
     QTest::newRow("unknown word") << QStringList{"frob"} << false << 1
@@ -346,8 +353,8 @@ void TestCommandLine::messages_data()
                                      "Try --help\n"
                                   << "usage" << 2;
     QTest::newRow("unknown option") << QStringList{"--frob"} << false << 1
-                                    << "palvorn-enemy-creator: \"--frob\" is not an option\nTry --help\n" << "usage"
-                                    << 2;
+                                    << "palvorn-enemy-creator: \"--frob\" is not an option\nTry --help\n"
+                                    << "usage" << 2;
 }
 
 // What standard error says: only what applies, and no note of a picture

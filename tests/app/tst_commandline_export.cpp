@@ -9,9 +9,10 @@ void TestCommandLine::exportWrites()
     QCOMPARE(sheet.out, QStringLiteral("Wrote sheet.png\n"));
     // The poses as the file holds them (eight pixels wide), 8 columns apart.
     const QString gap(8, '.');
-    const QImage expected = pictureFromRows({"..XXXX.." + gap + "XXXX...." + gap + "......XX" + gap + "XXXXXXXX" + gap + ".X.X.X.X",
-                                             "XXXXXXXX" + gap + "....XXXX" + gap + "XX......" + gap + "........" + gap + "X.X.X.X.",
-                                             "X......X" + gap + "........" + gap + "........" + gap + "........" + gap + "........"});
+    const QImage expected =
+        pictureFromRows({"..XXXX.." + gap + "XXXX...." + gap + "......XX" + gap + "XXXXXXXX" + gap + ".X.X.X.X",
+                         "XXXXXXXX" + gap + "....XXXX" + gap + "XX......" + gap + "........" + gap + "X.X.X.X.",
+                         "X......X" + gap + "........" + gap + "........" + gap + "........" + gap + "........"});
     QCOMPARE(QImage(dir_->filePath("sheet.png")).convertToFormat(QImage::Format_RGB32), expected);
 
     const Run screen = run({"export", "screen", "--scale", "3", "Slime.asm", "screen.png"}, dir_->path());
@@ -39,8 +40,7 @@ void TestCommandLine::exportRefusals_data()
     QTest::newRow("missing enemy file") << QStringList{"export", "sheet", "Bat.asm", "x.png"} << 1 << "Bat.asm: ";
     QTest::newRow("scale too large") << QStringList{"export", "battle", "Slime.asm", "x.gif", "--scale=5"} << 1
                                      << "--scale: takes a whole number from 1 to 4; \"5\" is not one";
-    QTest::newRow("too few words") << QStringList{"export", "sheet", "Slime.asm"} << 1
-                                   << "export: takes what to write";
+    QTest::newRow("too few words") << QStringList{"export", "sheet", "Slime.asm"} << 1 << "export: takes what to write";
     QTest::newRow("unknown option") << QStringList{"export", "sheet", "Slime.asm", "x.png", "--zoom", "2"} << 1
                                     << "--zoom: is not an option of export";
     QTest::newRow("unwritable file") << QStringList{"export", "screen", "Slime.asm", "no/x.png"} << 2
@@ -64,10 +64,12 @@ void TestCommandLine::exportAddsTheExtension_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("written");
+    // clang-format off
     QTest::newRow("sheet") << "sheet" << "out" << "out.png";
     QTest::newRow("battle") << "battle" << "out" << "out.gif";
     QTest::newRow("screen in a folder") << "screen" << "sub/out" << "sub/out.png";
     QTest::newRow("an extension of its own kept") << "sheet" << "out.picture" << "out.picture";
+    // clang-format on
 }
 
 // A name without an extension gets the kind's, as the windows' save dialog gives it.

@@ -17,7 +17,8 @@ void TestCommandLine::pictureNotes()
     QCOMPARE(lines.size(), 2);
     QVERIFY2(lines[0].startsWith(QStringLiteral("palvorn-enemy-creator: high.bmp: high attack sprite: 2 dark pixels")),
              qPrintable(lines[0]));
-    QVERIFY2(lines[1].startsWith(QStringLiteral("palvorn-enemy-creator: hurt.bmp: hurt sprite: ")), qPrintable(lines[1]));
+    QVERIFY2(lines[1].startsWith(QStringLiteral("palvorn-enemy-creator: hurt.bmp: hurt sprite: ")),
+             qPrintable(lines[1]));
 }
 
 // The notes count the dark pixels the final sprite leaves clear: those a
@@ -58,8 +59,8 @@ void TestCommandLine::pictureSteps_data()
     QTest::newRow("trim") << QStringList{"--trim"};
     // Given in another order, done in the fixed one: invert before trim
     // keeps the margins the inverted picture sets.
-    QTest::newRow("every step") << QStringList{"--trim", "--flip-v", "--convert", "atkinson", "--flip-h",
-                                               "--threshold", "40", "--invert"};
+    QTest::newRow("every step") << QStringList{"--trim",   "--flip-v",    "--convert", "atkinson",
+                                               "--flip-h", "--threshold", "40",        "--invert"};
     QTest::newRow("trim after a conversion") << QStringList{"--convert", "floyd-steinberg", "--trim"};
 }
 
@@ -128,14 +129,13 @@ void TestCommandLine::scaleFitAndConversion_data()
     QTest::addColumn<QString>("message");  // the refusal after "palvorn-enemy-creator: "; empty when written
 
     QTest::newRow("scale 50") << QStringList{"--scale", "50"} << "black 36x30" << QString();
-    QTest::newRow("scale 1, every pose at least a pixel") << QStringList{"--scale", "1"} << "black 36x30"
-                                                          << QString();
-    QTest::newRow("scale with a conversion") << QStringList{"--scale=30", "--convert", "atkinson"} << "grey 60x50"
-                                             << QString();
+    QTest::newRow("scale 1, every pose at least a pixel") << QStringList{"--scale", "1"} << "black 36x30" << QString();
+    QTest::newRow("scale with a conversion")
+        << QStringList{"--scale=30", "--convert", "atkinson"} << "grey 60x50" << QString();
     // Too large as it is; fitted, each pose at its own largest scale.
     QTest::newRow("fit") << QStringList{"--fit"} << "black 300x200" << QString();
-    QTest::newRow("fit then threshold and trim") << QStringList{"--fit", "--convert", "threshold", "--trim"}
-                                                 << "grey 300x200" << QString();
+    QTest::newRow("fit then threshold and trim")
+        << QStringList{"--fit", "--convert", "threshold", "--trim"} << "grey 300x200" << QString();
     // No pure black: starts at Threshold 50 unless --convert says exact.
     QTest::newRow("no black, starting conversion") << QStringList{} << "grey 20x16" << QString();
     QTest::newRow("no black, --convert exact") << QStringList{"--convert", "exact"} << "grey 20x16" << QString();
@@ -300,7 +300,8 @@ void TestCommandLine::sheetRefusals_data()
     QTest::newRow("pictures as well") << (QStringList{"--sheet", "sheet.png"} + kPictures)
                                       << "--sheet: replaces the five pictures; 5 given as well";
     QTest::newRow("not a sheet") << QStringList{"--sheet", "normal.bmp"} << "normal.bmp: is not a pose sheet";
-    QTest::newRow("not a picture") << QStringList{"--sheet", "notes.txt"} << "notes.txt: The file \"notes.txt\" is not a picture";
+    QTest::newRow("not a picture") << QStringList{"--sheet", "notes.txt"}
+                                   << "notes.txt: The file \"notes.txt\" is not a picture";
     QTest::newRow("no value") << QStringList{"--sheet"} << "--sheet: needs a value";
 }
 

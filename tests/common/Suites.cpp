@@ -41,7 +41,8 @@ int main(int argc, char** argv)
     });
     // An argument that names a function of some class is that class's alone.
     const auto anyHas = [&all](const char* argument) {
-        return std::any_of(all.begin(), all.end(), [argument](const suites::Suite& s) { return hasFunction(*s.meta, argument); });
+        return std::any_of(all.begin(), all.end(),
+                           [argument](const suites::Suite& s) { return hasFunction(*s.meta, argument); });
     };
     int failures = 0;
     for (const suites::Suite& suite : all) {

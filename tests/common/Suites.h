@@ -29,7 +29,7 @@ bool add()
 
 }  // namespace suites
 
-#define PALVORN_TEST_SUITE(Test) \
-    namespace { \
-    [[maybe_unused]] const bool registered##Test = suites::add<Test>(); \
+#define PALVORN_TEST_SUITE(Test)                                                                                       \
+    namespace {                                                                                                        \
+    [[maybe_unused]] const bool registered##Test = suites::add<Test>();                                                \
     }

@@ -116,7 +116,7 @@ void TestConvert::thresholdRule_data()
     row("green at 58", {0, 255, 0, 255}, 58, false);
     row("blue at 12", {0, 0, 255, 255}, 12, true);  // 29070 < 30600
     row("blue at 11", {0, 0, 255, 255}, 11, false);
-    row("orange at 50", {255, 128, 0, 255}, 50, false);  // 151381 of 127500
+    row("orange at 50", {255, 128, 0, 255}, 50, false);    // 151381 of 127500
     row("dark teal at 50", {0, 100, 100, 255}, 50, true);  // 70100
     // 16-bit channels count as scaled to 8 bits: 32767 is 127.5, 32896 is 128.
     row("16-bit grey 32767 at 50", {32767, 32767, 32767, 65535}, 50, true, true);
@@ -180,12 +180,12 @@ void TestConvert::flatGreyShare_data()
         for (int level : {3188, 6375, 12750, 19125, 22313})
             row(ConvertMode::FloydSteinberg, t, level, 100.0 * (1 - double(level) / kWhite));
     row(ConvertMode::Ordered, 50, 12750, 50);
-    row(ConvertMode::Ordered, 50, 6375, 75);     // b >= 4: 12 of 16
-    row(ConvertMode::Ordered, 50, 22313, 12.5);  // b >= 14: 2 of 16
-    row(ConvertMode::Ordered, 25, 6375, 50);     // at the threshold: half
-    row(ConvertMode::Ordered, 75, 12750, 68.75); // b >= 5: 11 of 16
-    row(ConvertMode::Ordered, 25, 12750, 31.25); // above the threshold, clear for 31 - 2 b > 10.67: b >= 11 set
-    row(ConvertMode::Ordered, 75, 22313, 25);    // clear for 31 - 2 b > 7.99: b >= 12 set
+    row(ConvertMode::Ordered, 50, 6375, 75);      // b >= 4: 12 of 16
+    row(ConvertMode::Ordered, 50, 22313, 12.5);   // b >= 14: 2 of 16
+    row(ConvertMode::Ordered, 25, 6375, 50);      // at the threshold: half
+    row(ConvertMode::Ordered, 75, 12750, 68.75);  // b >= 5: 11 of 16
+    row(ConvertMode::Ordered, 25, 12750, 31.25);  // above the threshold, clear for 31 - 2 b > 10.67: b >= 11 set
+    row(ConvertMode::Ordered, 75, 22313, 25);     // clear for 31 - 2 b > 7.99: b >= 12 set
     row(ConvertMode::Atkinson, 50, 12750, 50);
     row(ConvertMode::Atkinson, 50, 23000, 0);   // 4 × 23000 - 3 × 25500 = 15500 >= 12750
     row(ConvertMode::Atkinson, 50, 2500, 100);  // 4 × 2500 = 10000 < 12750
@@ -240,8 +240,9 @@ void TestConvert::marksUnderEveryMode()
 {
     // Exact black, near black, faint dark, faint light, white, dark grey,
     // transparent: those that look dark are marked exactly when clear.
-    const GreyPicture picture(7, 1, {GreyPicture::kBlack, 100, GreyPicture::kFaintDark, GreyPicture::kFaint, kWhite,
-                                     6000, GreyPicture::kTransparent});
+    const GreyPicture picture(7, 1,
+                              {GreyPicture::kBlack, 100, GreyPicture::kFaintDark, GreyPicture::kFaint, kWhite, 6000,
+                               GreyPicture::kTransparent});
     const std::vector<bool> looksDark{true, true, true, false, false, true, false};
     for (int m = 0; m < palvorn::kConvertModes; ++m)
         for (int t : {1, 50, 99}) {
@@ -296,8 +297,8 @@ void TestConvert::modeNames()
     QStringList names;
     for (int m = 0; m < palvorn::kConvertModes; ++m)
         names << QString::fromUtf8(palvorn::convertModeName(ConvertMode(m)));
-    QCOMPARE(names, QStringList({"Exact black", "Threshold", "Floyd-Steinberg dither", "Atkinson dither",
-                                 "Ordered dither"}));
+    QCOMPARE(names,
+             QStringList({"Exact black", "Threshold", "Floyd-Steinberg dither", "Atkinson dither", "Ordered dither"}));
 }
 
 void TestConvert::pictureLevels()

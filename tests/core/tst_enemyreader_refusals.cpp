@@ -27,23 +27,23 @@ void TestEnemyReader::refusals_data()
     QTest::newRow("name with a tab") << withLine(g, 4, " .db \"Sl\tme   \",0") << 4 << "the name holds \"\\x09\"";
     QTest::newRow("name with a slash") << withLine(g, 4, " .db \"Sl/me   \",0") << 4 << "the name holds \"/\"";
     QTest::newRow("name with a high byte") << withLine(g, 4, " .db \"Sl\xe9me   \",0") << 4 << "\\xE9";
-    QTest::newRow("name starting with a digit") << withLine(g, 4, " .db \"9Lives  \",0") << 4
-                                                << "no calculator program name";
+    QTest::newRow("name starting with a digit")
+        << withLine(g, 4, " .db \"9Lives  \",0") << 4 << "no calculator program name";
     // The value line: its form.
     QTest::newRow("23 values") << withValues("20,5,5,4,6,3,7,3,5,2,15,61,88,72,3,1,2,1,2,1,2,1,2") << 5
                                << "expected 24 numbers separated by commas, found 23";
     QTest::newRow("25 values") << withValues("20,5,5,4,6,3,7,3,5,2,15,61,88,72,3,1,2,1,2,1,2,1,2,1,0") << 5
                                << "expected 24 numbers separated by commas, found 25";
     QTest::newRow("empty value") << withField(3, "") << 5 << "field 3 (High defense), written like 5 or -8, found \"\"";
-    QTest::newRow("leading zero") << withField(1, "020") << 5 << "field 1 (Min HP), written like 5 or -8, found \"020\"";
+    QTest::newRow("leading zero") << withField(1, "020") << 5
+                                  << "field 1 (Min HP), written like 5 or -8, found \"020\"";
     QTest::newRow("plus sign") << withField(2, "+5") << 5 << "found \"+5\"";
     QTest::newRow("minus zero") << withField(12, "-0") << 5 << "found \"-0\"";
     QTest::newRow("space after a comma") << withField(4, " 4") << 5 << "found \" 4\"";
     QTest::newRow("hex value") << withField(11, "$0F") << 5 << "found \"$0F\"";
     QTest::newRow("tab for the space") << withLine(g, 5, " .db\t20,5,5,4,6,3,7,3,5,2,15,61,88,72,3,1,2,1,2,1,2,1,2,1")
                                        << 5 << "expected the value line of 24 numbers";
-    QTest::newRow("number of many digits") << withField(1, "100000000000000000020") << 5
-                                           << "field 1 (Min HP) is ";
+    QTest::newRow("number of many digits") << withField(1, "100000000000000000020") << 5 << "field 1 (Min HP) is ";
     // The value line: values the settings window never gives.
     QTest::newRow("Min HP 256") << withField(1, "256") << 5 << "field 1 (Min HP) is 256; the tool writes 0 to 255";
     QTest::newRow("high defense 0") << withField(3, "0") << 5 << "field 3 (High defense) is 0; the tool writes 1 to 9";
@@ -57,17 +57,19 @@ void TestEnemyReader::refusals_data()
     QTest::newRow("increment past Max HP 999") << withValues("255,84,5,4,6,3,7,3,5,2,15,61,88,72,3,1,2,1,2,1,2,1,2,1")
                                                << 5 << "no Max HP above Min HP and at most 999 gives it";
     QTest::newRow("negative increment") << withField(2, "-1") << 5 << "no Max HP above Min HP";
-    QTest::newRow("RobotTo not RobotX - 16") << withField(14, "70") << 5 << "RobotTo is 70; the tool writes RobotX - 16 = 72";
-    QTest::newRow("RobotX wider than the bytes") << withValues("20,5,5,4,6,3,7,3,5,2,15,61,80,64,3,1,2,1,2,1,2,1,2,1")
-                                                 << 5 << "makes the normal sprite 16 pixels wide, which is 2 bytes per row";
-    QTest::newRow("RobotX leaving no width") << withValues("20,5,5,4,6,3,7,3,5,2,15,61,96,80,3,1,2,1,2,1,2,1,2,1")
-                                             << 5 << "must be at least 1";
-    QTest::newRow("RobotY not the height") << withField(12, "60") << 5
-                                           << "RobotY 60 makes the normal sprite 4 rows high, but field 15";
+    QTest::newRow("RobotTo not RobotX - 16")
+        << withField(14, "70") << 5 << "RobotTo is 70; the tool writes RobotX - 16 = 72";
+    QTest::newRow("RobotX wider than the bytes")
+        << withValues("20,5,5,4,6,3,7,3,5,2,15,61,80,64,3,1,2,1,2,1,2,1,2,1") << 5
+        << "makes the normal sprite 16 pixels wide, which is 2 bytes per row";
+    QTest::newRow("RobotX leaving no width")
+        << withValues("20,5,5,4,6,3,7,3,5,2,15,61,96,80,3,1,2,1,2,1,2,1,2,1") << 5 << "must be at least 1";
+    QTest::newRow("RobotY not the height")
+        << withField(12, "60") << 5 << "RobotY 60 makes the normal sprite 4 rows high, but field 15";
     QTest::newRow("sprite of no rows") << withField(17, "0") << 5 << "field 17 (High attack sprite height) is 0";
     QTest::newRow("sprite of no bytes per row") << withField(24, "0") << 5 << "(Hurt sprite bytes per row) is 0";
-    QTest::newRow("sprite over 200 bytes") << withValues("20,5,5,4,6,3,7,3,5,2,15,61,88,72,3,1,101,2,2,1,2,1,2,1")
-                                           << 5 << "the high attack sprite is 101 rows of 2 bytes, 202 bytes";
+    QTest::newRow("sprite over 200 bytes") << withValues("20,5,5,4,6,3,7,3,5,2,15,61,88,72,3,1,101,2,2,1,2,1,2,1") << 5
+                                           << "the high attack sprite is 101 rows of 2 bytes, 202 bytes";
     // Sprite blocks.
     QTest::newRow("bad hex byte") << withLine(g, 7, " .db $3G") << 7 << "expected a byte like $3C";
     QTest::newRow("lower-case hex") << withLine(g, 8, " .db $ff") << 8 << "expected a byte like $3C";
@@ -80,11 +82,12 @@ void TestEnemyReader::refusals_data()
                                << "row 1 of 2 of the hurt sprite has 1 byte; expected 2";
     QTest::newRow("long row") << withLine(wideHurt(), 21, " .db $AA,$AA,$00") << 21
                               << "row 2 of 2 of the hurt sprite has more than 2 bytes";
-    QTest::newRow("bytes without a comma") << withLine(wideHurt(), 20, " .db $55 $55") << 20
-                                           << "expected a comma before byte 2";
-    QTest::newRow("space after a row") << withLine(wideHurt(), 20, " .db $55,$55 ") << 20 << "expected the end of row 1";
-    QTest::newRow("size line not the count") << withLine(g, 6, " .db 4") << 6
-                                             << "expected the normal sprite's size line \" .db 3\" (3 rows of 1 byte";
+    QTest::newRow("bytes without a comma")
+        << withLine(wideHurt(), 20, " .db $55 $55") << 20 << "expected a comma before byte 2";
+    QTest::newRow("space after a row") << withLine(wideHurt(), 20, " .db $55,$55 ") << 20
+                                       << "expected the end of row 1";
+    QTest::newRow("size line not the count")
+        << withLine(g, 6, " .db 4") << 6 << "expected the normal sprite's size line \" .db 3\" (3 rows of 1 byte";
     QTest::newRow("height above the rows") << withLine(withField(19, "3"), 13, " .db 3") << 16
                                            << "expected row 3 of 3 of the low attack sprite, found a size line";
     QTest::newRow("height below the rows") << withLine(withField(21, "1"), 16, " .db 1") << 18
@@ -105,9 +108,12 @@ void TestEnemyReader::refusals_data()
     QTest::newRow(".end missing") << withLines(g, 22, {}) << 22 << "expected \".end\", found \"END\"";
     QTest::newRow("END missing") << g.left(g.indexOf("END\r\n")) << 23 << "expected \"END\", found the end of the file";
     QTest::newRow("END in lower case") << withLine(g, 23, "end") << 23 << "expected \"END\"";
-    QTest::newRow("text after END") << g + "; more" << 24 << "expected only blank lines after \"END\", found \"; more\"";
-    QTest::newRow("text after blank lines after END") << g + "\r\n  \r\n.end" << 26 << "expected only blank lines after \"END\"";
-    QTest::newRow("text after END on its line") << withLine(g, 23, "END ;") << 23 << "expected \"END\", found \"END ;\"";
+    QTest::newRow("text after END") << g + "; more" << 24
+                                    << "expected only blank lines after \"END\", found \"; more\"";
+    QTest::newRow("text after blank lines after END")
+        << g + "\r\n  \r\n.end" << 26 << "expected only blank lines after \"END\"";
+    QTest::newRow("text after END on its line")
+        << withLine(g, 23, "END ;") << 23 << "expected \"END\", found \"END ;\"";
     QTest::newRow("name starting with a space") << withLine(g, 4, " .db \" Slime  \",0") << 4 << "starts with a space";
     QTest::newRow("CR alone after END") << g.chopped(1) << 23 << "found \"END\\x0D\"";
 }
@@ -134,13 +140,20 @@ void TestEnemyReader::file_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");  // empty: read
 
-    QTest::newRow("the golden file") << "golden" << "";
-    QTest::newRow("exactly the bound, a long notice") << "at bound" << "";
-    QTest::newRow("one byte over the bound") << "over bound" << "larger than 1024 KiB";
-    QTest::newRow("4 GiB, sparse") << "sparse" << "larger than 1024 KiB";
-    QTest::newRow("endless bytes") << "/dev/zero" << "larger than 1024 KiB";
-    QTest::newRow("missing") << "missing" << "No such file or directory";
-    QTest::newRow("a folder") << "folder" << "Is a directory";
+    QTest::newRow("the golden file") << "golden"
+                                     << "";
+    QTest::newRow("exactly the bound, a long notice") << "at bound"
+                                                      << "";
+    QTest::newRow("one byte over the bound") << "over bound"
+                                             << "larger than 1024 KiB";
+    QTest::newRow("4 GiB, sparse") << "sparse"
+                                   << "larger than 1024 KiB";
+    QTest::newRow("endless bytes") << "/dev/zero"
+                                   << "larger than 1024 KiB";
+    QTest::newRow("missing") << "missing"
+                             << "No such file or directory";
+    QTest::newRow("a folder") << "folder"
+                              << "Is a directory";
 }
 
 // The file's bytes: read up to the bound and never past it, however long the

@@ -77,7 +77,8 @@ std::map<QString, QByteArray> snapshot(const QString& folder)
 {
     std::map<QString, QByteArray> entries;
     const QDir dir(folder);
-    for (const QFileInfo& info : dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+    for (const QFileInfo& info :
+         dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
         entries[info.fileName()] = info.isDir() ? QByteArray("(folder)") : readAll(info.filePath());
     return entries;
 }
@@ -113,7 +114,10 @@ public:
     }
     ImmutableFolder(const ImmutableFolder&) = delete;
     ImmutableFolder& operator=(const ImmutableFolder&) = delete;
-    bool isSet() const { return set_; }
+    bool isSet() const
+    {
+        return set_;
+    }
 
 private:
     int fd_ = -1;
@@ -194,12 +198,12 @@ void TestEnemySource::lines_data()
     const QByteArray slimeName = " .db \"Slime   \",0";
     const QByteArray slimeValues = " .db 20,5,5,4,6,3,7,3,5,2,15,61,88,72,3,1,2,1,2,1,2,1,2,1";
 
-    QTest::newRow("name of 8 gets no spaces") << Change([](EnemyValues& v) { v.name = "Abcdefgh"; })
-                                              << QByteArray(" .db \"Abcdefgh\",0") << slimeValues;
-    QTest::newRow("empty name gives 8 spaces") << Change([](EnemyValues& v) { v.name.clear(); })
-                                               << QByteArray(" .db \"        \",0") << slimeValues;
-    QTest::newRow("longer name kept whole") << Change([](EnemyValues& v) { v.name = "Abcdefghij"; })
-                                            << QByteArray(" .db \"Abcdefghij\",0") << slimeValues;
+    QTest::newRow("name of 8 gets no spaces")
+        << Change([](EnemyValues& v) { v.name = "Abcdefgh"; }) << QByteArray(" .db \"Abcdefgh\",0") << slimeValues;
+    QTest::newRow("empty name gives 8 spaces")
+        << Change([](EnemyValues& v) { v.name.clear(); }) << QByteArray(" .db \"        \",0") << slimeValues;
+    QTest::newRow("longer name kept whole")
+        << Change([](EnemyValues& v) { v.name = "Abcdefghij"; }) << QByteArray(" .db \"Abcdefghij\",0") << slimeValues;
     QTest::newRow("no item gives 0") << Change([](EnemyValues& v) { v.itemPosition = -1; }) << slimeName
                                      << QByteArray(" .db 20,5,5,4,6,3,7,3,5,0,15,61,88,72,3,1,2,1,2,1,2,1,2,1");
     QTest::newRow("first item gives 1") << Change([](EnemyValues& v) { v.itemPosition = 0; }) << slimeName
@@ -233,9 +237,9 @@ void TestEnemySource::lines_data()
         v.robotX = 41;
         v.robotTo = 25;
     }) << slimeName << QByteArray(" .db 100,9,11,12,13,14,15,16,17,3,250,40,41,25,3,1,2,1,2,1,2,1,2,1");
-    QTest::newRow("negative numbers keep their minus") << Change([](EnemyValues& v) { v.highDefense = -3; })
-                                                       << slimeName
-                                                       << QByteArray(" .db 20,5,-3,4,6,3,7,3,5,2,15,61,88,72,3,1,2,1,2,1,2,1,2,1");
+    QTest::newRow("negative numbers keep their minus")
+        << Change([](EnemyValues& v) { v.highDefense = -3; }) << slimeName
+        << QByteArray(" .db 20,5,-3,4,6,3,7,3,5,2,15,61,88,72,3,1,2,1,2,1,2,1,2,1");
     QTest::newRow("each sprite its own height and width") << Change([](EnemyValues& v) {
         v.sprites[0] = Sprite(17, 3);
         v.sprites[1] = Sprite(16, 4);

@@ -59,18 +59,17 @@ void TestPictureSteps::steps_data()
 
     QTest::newRow("invert drops the marks") << QStringList{"X..", "..."} << QStringList{".X.", "..."} << "invert"
                                             << QStringList{".XX", "XXX"} << QStringList{};
-    QTest::newRow("flip left to right, marks along") << QStringList{"X..", ".X."} << QStringList{"..X", "..."}
-                                                     << "flipLeftRight" << QStringList{"..X", ".X."}
-                                                     << QStringList{"X..", "..."};
-    QTest::newRow("flip top to bottom, marks along") << QStringList{"X..", ".X."} << QStringList{"..X", "..."}
-                                                     << "flipTopBottom" << QStringList{".X.", "X.."}
-                                                     << QStringList{"...", "..X"};
-    QTest::newRow("trim cuts the marks alike") << QStringList{"....", ".X..", "..X.", "...."}
-                                               << QStringList{"X...", "..X.", "....", "...."} << "trim"
-                                               << QStringList{"X.", ".X"} << QStringList{".X", ".."};
-    QTest::newRow("trim keeps a blank sprite whole") << QStringList{"...", "..."} << QStringList{"X..", "..."}
-                                                     << "trim" << QStringList{"...", "..."}
-                                                     << QStringList{"X..", "..."};
+    QTest::newRow("flip left to right, marks along")
+        << QStringList{"X..", ".X."} << QStringList{"..X", "..."} << "flipLeftRight" << QStringList{"..X", ".X."}
+        << QStringList{"X..", "..."};
+    QTest::newRow("flip top to bottom, marks along")
+        << QStringList{"X..", ".X."} << QStringList{"..X", "..."} << "flipTopBottom" << QStringList{".X.", "X.."}
+        << QStringList{"...", "..X"};
+    QTest::newRow("trim cuts the marks alike")
+        << QStringList{"....", ".X..", "..X.", "...."} << QStringList{"X...", "..X.", "....", "...."} << "trim"
+        << QStringList{"X.", ".X"} << QStringList{".X", ".."};
+    QTest::newRow("trim keeps a blank sprite whole") << QStringList{"...", "..."} << QStringList{"X..", "..."} << "trim"
+                                                     << QStringList{"...", "..."} << QStringList{"X..", "..."};
     // Trimmed first, the dot would be all that is left, then inverted away.
     QTest::newRow("invert before trim, whatever the order asked")
         << QStringList{"...", ".X.", "..."} << QStringList{} << "trim invert" << QStringList{"XXX", "X.X", "XXX"}
@@ -81,9 +80,9 @@ void TestPictureSteps::steps_data()
     QTest::newRow("threshold replaces the taken sprite, then the flip")
         << QStringList{"X...", "...."} << QStringList{"....", "...."} << "threshold flipLeftRight"
         << QStringList{"..XX"} << QStringList{"...."};
-    QTest::newRow("every step on nothing") << QStringList{} << QStringList{}
-                                           << "invert flipLeftRight flipTopBottom trim" << QStringList{}
-                                           << QStringList{};
+    QTest::newRow("every step on nothing")
+        << QStringList{} << QStringList{} << "invert flipLeftRight flipTopBottom trim" << QStringList{}
+        << QStringList{};
 }
 
 void TestPictureSteps::steps()
@@ -115,8 +114,7 @@ void TestPictureSteps::convertingNeedsThePicture()
 {
     palvorn::PictureSteps steps;
     steps.conversion.mode = palvorn::ConvertMode::Atkinson;
-    QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
-                             palvorn::applyPictureSteps({rows({"X."}), {}}, nullptr, steps));
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, palvorn::applyPictureSteps({rows({"X."}), {}}, nullptr, steps));
     steps.conversion.mode = palvorn::ConvertMode::ExactBlack;
     QCOMPARE(rowsOf(palvorn::applyPictureSteps({rows({"X."}), {}}, nullptr, steps).sprite), QStringList{"X."});
 }

@@ -58,6 +58,7 @@ void TestRules::increment_data()
     QTest::addColumn<QString>("minHP");
     QTest::addColumn<int>("expected");
 
+    // clang-format off
     QTest::newRow("100 over 10") << "100" << "10" << 10;
     QTest::newRow("50 over 10, 4.44 rounds down") << "50" << "10" << 4;
     QTest::newRow("15 over 10, 0.56 rounds up") << "15" << "10" << 1;
@@ -68,6 +69,7 @@ void TestRules::increment_data()
     QTest::newRow("leading zeros") << "065" << "020" << 5;
     QTest::newRow("largest fields") << "999" << "1" << 111;
     QTest::newRow("not a number counts as 0") << "1e3" << "10" << 0;
+    // clang-format on
 }
 
 void TestRules::increment()
@@ -108,6 +110,7 @@ void TestRules::calculatorName_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("expected");  // empty: none
 
+    // clang-format off
     QTest::newRow("Slime") << "Slime" << "SLIME";
     QTest::newRow("space dropped") << "Big Rat" << "BIGRAT";
     QTest::newRow("digits kept after a letter") << "R2d2" << "R2D2";
@@ -115,6 +118,7 @@ void TestRules::calculatorName_data()
     QTest::newRow("digit first") << "9Lives" << "";
     QTest::newRow("nothing remains") << "___" << "";
     QTest::newRow("empty") << "" << "";
+    // clang-format on
 }
 
 void TestRules::calculatorName()
@@ -131,30 +135,40 @@ void TestRules::checks_data()
     QTest::addColumn<QString>("text");
 
     const QString noHP = "Max HP must be higher than Min HP!";
+    // clang-format off
     QTest::newRow("Slime passes") << Change([](Enemy&) {}) << "" << "";
     QTest::newRow("Select Item before bad HP and no name") << Change([](Enemy& e) {
+        // clang-format on
         e.settings.itemText = "Select Item";
         e.settings.maxHP = "";
         e.settings.name = "";
-    }) << "Select Item" << "You must select an item!";
+    }) << "Select Item"
+                                                           << "You must select an item!";
     QTest::newRow("typed item text passes") << Change([](Enemy& e) {
         e.settings.itemText = "select item";
         e.settings.item = -1;
-    }) << "" << "";
+    }) << ""
+                                            << "";
     QTest::newRow("max equal min") << Change([](Enemy& e) { e.settings.maxHP = "20"; }) << "Figuring HP" << noHP;
     QTest::newRow("empty max") << Change([](Enemy& e) { e.settings.maxHP = ""; }) << "Figuring HP" << noHP;
     QTest::newRow("5 over empty min passes") << Change([](Enemy& e) {
         e.settings.maxHP = "5";
         e.settings.minHP = "";
-    }) << "" << "";
+    }) << ""
+                                             << "";
     QTest::newRow("min 255 passes") << Change([](Enemy& e) {
         e.settings.minHP = "255";
         e.settings.maxHP = "999";
-    }) << "" << "";
-    QTest::newRow("min 300 over a byte") << Change([](Enemy& e) {
-        e.settings.minHP = "300";
-        e.settings.maxHP = "999";
-    }) << "Figuring HP" << "Min HP can be at most 255, since the calculator keeps it in one byte; it is 300.";
+    }) << ""
+                                    << "";
+    QTest::newRow("min 300 over a byte")
+        << Change([](Enemy& e) {
+               e.settings.minHP = "300";
+               e.settings.maxHP = "999";
+           })
+        << "Figuring HP"
+        << "Min HP can be at most 255, since the calculator keeps it in one byte; it is 300.";
+    // clang-format off
     QTest::newRow("money of three digits") << Change([](Enemy& e) { e.settings.money = "100"; }) << "Base Money"
                                            << "Base Money takes a whole number of at most 2 digits; \"100\" is not one.";
     QTest::newRow("slider below its range") << Change([](Enemy& e) { e.settings.blockChance = 1; })
@@ -163,6 +177,7 @@ void TestRules::checks_data()
                                                    << "You must enter a name!";
     QTest::newRow("name of a digit first") << Change([](Enemy& e) { e.settings.name = "9Lives"; }) << "Robot Name"
                                            << "The name \"9Lives\" gives no calculator program name: the calculator "
+                                              // clang-format on
                                               "needs a name that starts with a letter, and only letters and digits "
                                               "count.";
     QTest::newRow("name without letters") << Change([](Enemy& e) { e.settings.name = "___"; }) << "Robot Name"
@@ -176,6 +191,7 @@ void TestRules::checks_data()
         << Change([](Enemy& e) { e.settings.name = " Rat "; }) << "Robot Name"
         << "The name \" Rat \" cannot be used: a name is at most 8 printable ASCII characters without / \\ or \", "
            "with no space at either end.";
+    // clang-format off
     QTest::newRow("sprite missing") << Change([](Enemy& e) { e.sprites[2] = {}; }) << "Sprites"
                                     << "The low attack sprite is missing.";
     QTest::newRow("hurt over the limit") << Change([](Enemy& e) { e.sprites[4] = palvorn::Sprite(41, 40); })
@@ -185,7 +201,8 @@ void TestRules::checks_data()
     QTest::newRow("normal too wide to place") << Change([](Enemy& e) { e.sprites[0] = palvorn::Sprite(209, 1); })
                                               << "Sprites"
                                               << "The normal sprite is 209 x 1 pixels; its place on the screen fits "
-                                                 "the file only up to 208 pixels wide and 192 high.";
+           // clang-format on
+           "the file only up to 208 pixels wide and 192 high.";
 }
 
 void TestRules::checks()
@@ -211,14 +228,14 @@ void TestRules::fileValuesFollowTheCurrentFields_data()
         e.settings.money.clear();
         e.settings.minHP.clear();
     }) << QList<int>{0, 0, 2, 0, 61, 88, 72};
-    QTest::newRow("min changed after max") << Change([](Enemy& e) { e.settings.minHP = "11"; })
-                                           << QList<int>{11, 6, 2, 15, 61, 88, 72};
+    QTest::newRow("min changed after max")
+        << Change([](Enemy& e) { e.settings.minHP = "11"; }) << QList<int>{11, 6, 2, 15, 61, 88, 72};
     QTest::newRow("typed item gives 0") << Change([](Enemy& e) {
         e.settings.itemText = "Potion";
         e.settings.item = -1;
     }) << QList<int>{20, 5, 0, 15, 61, 88, 72};
-    QTest::newRow("placement from the normal sprite") << Change([](Enemy& e) { e.sprites[0] = palvorn::Sprite(24, 32); })
-                                                      << QList<int>{20, 5, 2, 15, 32, 72, 56};
+    QTest::newRow("placement from the normal sprite")
+        << Change([](Enemy& e) { e.sprites[0] = palvorn::Sprite(24, 32); }) << QList<int>{20, 5, 2, 15, 32, 72, 56};
 }
 
 void TestRules::fileValuesFollowTheCurrentFields()
@@ -229,8 +246,7 @@ void TestRules::fileValuesFollowTheCurrentFields()
     Enemy enemy = slimeEnemy();
     change(enemy);
     const palvorn::EnemyValues v = palvorn::fileValues(enemy);
-    QCOMPARE((QList<int>{v.minHP, v.increment, v.itemPosition + 1, v.money, v.robotY, v.robotX, v.robotTo}),
-             expected);
+    QCOMPARE((QList<int>{v.minHP, v.increment, v.itemPosition + 1, v.money, v.robotY, v.robotX, v.robotTo}), expected);
 }
 
 void TestRules::createWritesTheGoldenFileAndStartsOnce()
@@ -238,11 +254,12 @@ void TestRules::createWritesTheGoldenFileAndStartsOnce()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QStringList starts;
-    const auto outcome = palvorn::create(slimeEnemy(), dir.path().toStdString(),
-                                         [&starts](const std::string& name, const std::filesystem::path& folder) {
-                                             starts << QString::fromStdString(name) + '@' + QString::fromStdString(folder.string());
-                                             return std::string();
-                                         });
+    const auto outcome =
+        palvorn::create(slimeEnemy(), dir.path().toStdString(),
+                        [&starts](const std::string& name, const std::filesystem::path& folder) {
+                            starts << QString::fromStdString(name) + '@' + QString::fromStdString(folder.string());
+                            return std::string();
+                        });
     QCOMPARE(outcome.status, palvorn::CreateOutcome::Status::Started);
     QCOMPARE(QString::fromStdString(outcome.programName), QStringLiteral("SLIME"));
     QCOMPARE(QString::fromStdString(outcome.source.string()), dir.filePath("Slime.asm"));
@@ -283,14 +300,15 @@ void TestRules::createMakesTheFolderOnlyForAnEnemyItWrites()
 void TestRules::createOutcomes_data()
 {
     QTest::addColumn<Change>("change");
-    QTest::addColumn<QString>("folder");          // below the temporary folder
-    QTest::addColumn<QString>("startFails");      // the starter's reason, or empty
+    QTest::addColumn<QString>("folder");      // below the temporary folder
+    QTest::addColumn<QString>("startFails");  // the starter's reason, or empty
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("title");
     QTest::addColumn<bool>("written");
     QTest::addColumn<int>("starts");
 
     using S = palvorn::CreateOutcome::Status;
+    // clang-format off
     QTest::newRow("refused: nothing written, nothing started")
         << Change([](Enemy& e) { e.settings.minHP = "300"; e.settings.maxHP = "400"; }) << "" << "" << int(S::Refused)
         << "Figuring HP" << false << 0;
@@ -299,6 +317,7 @@ void TestRules::createOutcomes_data()
     QTest::newRow("script missing: written, reported")
         << Change([](Enemy&) {}) << "" << "/x/asm.sh does not exist" << int(S::NotStarted) << "Build Script" << true
         << 1;
+    // clang-format on
 }
 
 void TestRules::createOutcomes()

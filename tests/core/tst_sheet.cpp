@@ -70,9 +70,8 @@ void TestSheet::rule_data()
     QTest::newRow("six shapes, two touching, are five")
         << Rows{"#.#.#.#.##", "#.#.#.#.#."}
         << Rects{{0, 0, 1, 2}, {2, 0, 1, 2}, {4, 0, 1, 2}, {6, 0, 1, 2}, {8, 0, 2, 2}};
-    QTest::newRow("transparent gaps")
-        << Rows{"## # # # #", "#  # # # #"}
-        << Rects{{0, 0, 2, 2}, {3, 0, 1, 2}, {5, 0, 1, 2}, {7, 0, 1, 2}, {9, 0, 1, 2}};
+    QTest::newRow("transparent gaps") << Rows{"## # # # #", "#  # # # #"}
+                                      << Rects{{0, 0, 2, 2}, {3, 0, 1, 2}, {5, 0, 1, 2}, {7, 0, 1, 2}, {9, 0, 1, 2}};
     QTest::newRow("gaps of white and transparent mixed")
         << Rows{"#.#.#.#.#", "# # #.# #"}
         << Rects{{0, 0, 1, 2}, {2, 0, 1, 2}, {4, 0, 1, 2}, {6, 0, 1, 2}, {8, 0, 1, 2}};
@@ -83,13 +82,8 @@ void TestSheet::rule_data()
     QTest::newRow("grey counts as part of a pose")
         << Rows{"g.#.#.#.#"} << Rects{{0, 0, 1, 1}, {2, 0, 1, 1}, {4, 0, 1, 1}, {6, 0, 1, 1}, {8, 0, 1, 1}};
     QTest::newRow("margins, and each part trimmed of its own clear rows")
-        << Rows{".................",
-                "...#.............",
-                "...#..##...   ...",
-                "......##.#.....#.",
-                "...........#.....",
-                "............#....",
-                "................."}
+        << Rows{".................", "...#.............", "...#..##...   ...", "......##.#.....#.",
+                "...........#.....", "............#....", "................."}
         << Rects{{3, 1, 1, 2}, {6, 2, 2, 2}, {9, 3, 1, 1}, {11, 4, 2, 2}, {15, 3, 1, 1}};
     QTest::newRow("a part wider than tall, with a hole")
         << Rows{"###.#.#.#.#", "#.#........", "###........"}
@@ -122,9 +116,8 @@ void TestSheet::ruleWithoutTheKeptPicture()
 
 void TestSheet::sheetOut()
 {
-    std::array<Sprite, palvorn::kPoses> poses{
-        sprite(2, {"XX", "X."}), sprite(1, {"X", "X", "X"}), sprite(3, {"X.X"}), sprite(1, {"X"}),
-        sprite(2, {".X", "XX"})};
+    std::array<Sprite, palvorn::kPoses> poses{sprite(2, {"XX", "X."}), sprite(1, {"X", "X", "X"}), sprite(3, {"X.X"}),
+                                              sprite(1, {"X"}), sprite(2, {".X", "XX"})};
     const std::string gap(palvorn::kSheetGap, '.');
     QCOMPARE(palvorn::sheetOf(poses), sprite(2 + 1 + 3 + 1 + 2 + 4 * palvorn::kSheetGap,
                                              {"XX" + gap + "X" + gap + "X.X" + gap + "X" + gap + ".X",
@@ -134,21 +127,25 @@ void TestSheet::sheetOut()
 
 void TestSheet::sheetOutNamesAMissingPose()
 {
-    std::array<Sprite, palvorn::kPoses> poses{sprite(1, {"X"}), sprite(1, {"X"}), {}, sprite(1, {"X"}),
+    std::array<Sprite, palvorn::kPoses> poses{sprite(1, {"X"}),
+                                              sprite(1, {"X"}),
+                                              {},
+                                              sprite(1, {"X"}),
                                               sprite(1, {"X"})};
     try {
         palvorn::sheetOf(poses);
         QFAIL("a sheet without the low attack pose was given out");
     } catch (const std::invalid_argument& e) {
-        QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("The low attack sprite is missing; a pose sheet holds all five."));
+        QCOMPARE(QString::fromUtf8(e.what()),
+                 QStringLiteral("The low attack sprite is missing; a pose sheet holds all five."));
     }
 }
 
 void TestSheet::sheetOutTakenBackGivesTheSamePoses()
 {
-    std::array<Sprite, palvorn::kPoses> poses{
-        sprite(5, {"..X..", ".XXX.", "XX.XX", "X...X"}), sprite(3, {"XXX", "X.X", "XXX", "..X", "X.X"}),
-        sprite(2, {"X.", ".X"}), sprite(7, {"X.....X", ".XXXXX."}), sprite(1, {"X"})};
+    std::array<Sprite, palvorn::kPoses> poses{sprite(5, {"..X..", ".XXX.", "XX.XX", "X...X"}),
+                                              sprite(3, {"XXX", "X.X", "XXX", "..X", "X.X"}), sprite(2, {"X.", ".X"}),
+                                              sprite(7, {"X.....X", ".XXXXX."}), sprite(1, {"X"})};
     const Sprite sheet = palvorn::sheetOf(poses);
     const auto parts = palvorn::sheetParts(sheet, {});
     QVERIFY(parts);

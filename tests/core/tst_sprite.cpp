@@ -100,18 +100,30 @@ void TestSprite::rowBytes_data()
     QTest::addColumn<QString>("pixels");
     QTest::addColumn<QString>("bytes");
 
-    QTest::newRow("only the eighth pixel") << 8 << ".......X" << "$01";
-    QTest::newRow("only the first pixel") << 8 << "X......." << "$80";
-    QTest::newRow("below 16 keeps its zero") << 8 << "....XXXX" << "$0F";
-    QTest::newRow("white") << 8 << "........" << "$00";
-    QTest::newRow("letters in upper case") << 8 << "X.X.X.XX" << "$AB";
-    QTest::newRow("1 wide, black") << 1 << "X" << "$80";
-    QTest::newRow("1 wide, white") << 1 << "." << "$00";
-    QTest::newRow("7 wide, padding bit 0") << 7 << "XXXXXXX" << "$FE";
-    QTest::newRow("9 wide, padding bits 0") << 9 << "XXXXXXXXX" << "$FF,$80";
-    QTest::newRow("12 wide, padding bits 0") << 12 << "XXXXXXXXXXXX" << "$FF,$F0";
-    QTest::newRow("16 wide, bytes left to right") << 16 << "..........X.X.XX" << "$00,$2B";
-    QTest::newRow("17 wide, one byte per 8 pixels") << 17 << "X.......X.......X" << "$80,$80,$80";
+    QTest::newRow("only the eighth pixel") << 8 << ".......X"
+                                           << "$01";
+    QTest::newRow("only the first pixel") << 8 << "X......."
+                                          << "$80";
+    QTest::newRow("below 16 keeps its zero") << 8 << "....XXXX"
+                                             << "$0F";
+    QTest::newRow("white") << 8 << "........"
+                           << "$00";
+    QTest::newRow("letters in upper case") << 8 << "X.X.X.XX"
+                                           << "$AB";
+    QTest::newRow("1 wide, black") << 1 << "X"
+                                   << "$80";
+    QTest::newRow("1 wide, white") << 1 << "."
+                                   << "$00";
+    QTest::newRow("7 wide, padding bit 0") << 7 << "XXXXXXX"
+                                           << "$FE";
+    QTest::newRow("9 wide, padding bits 0") << 9 << "XXXXXXXXX"
+                                            << "$FF,$80";
+    QTest::newRow("12 wide, padding bits 0") << 12 << "XXXXXXXXXXXX"
+                                             << "$FF,$F0";
+    QTest::newRow("16 wide, bytes left to right") << 16 << "..........X.X.XX"
+                                                  << "$00,$2B";
+    QTest::newRow("17 wide, one byte per 8 pixels") << 17 << "X.......X.......X"
+                                                    << "$80,$80,$80";
 }
 
 void TestSprite::rowBytes()
@@ -134,9 +146,12 @@ void TestSprite::packedRows_data()
     QTest::addColumn<QString>("pixels");  // row after row
     QTest::addColumn<QString>("written");
 
-    QTest::newRow("whole bytes") << 8 << QByteArray("\x81\x3C", 2) << "X......X..XXXX.." << " .db $81\r\n .db $3C\r\n";
-    QTest::newRow("padding cleared") << 3 << QByteArray("\xFF\x5F", 2) << "XXX.X." << " .db $E0\r\n .db $40\r\n";
-    QTest::newRow("two bytes a row") << 9 << QByteArray("\x00\xFF", 2) << "........X" << " .db $00,$80\r\n";
+    QTest::newRow("whole bytes") << 8 << QByteArray("\x81\x3C", 2) << "X......X..XXXX.."
+                                 << " .db $81\r\n .db $3C\r\n";
+    QTest::newRow("padding cleared") << 3 << QByteArray("\xFF\x5F", 2) << "XXX.X."
+                                     << " .db $E0\r\n .db $40\r\n";
+    QTest::newRow("two bytes a row") << 9 << QByteArray("\x00\xFF", 2) << "........X"
+                                     << " .db $00,$80\r\n";
 }
 
 void TestSprite::packedRows()

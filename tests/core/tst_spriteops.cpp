@@ -83,8 +83,8 @@ void TestSpriteOps::operations_data()
     QTest::newRow("shift down and right") << palvorn::shifted(dot, 2, 1) << sprite(4, {"....", "..X.", "...."});
     QTest::newRow("shift by more than the size") << palvorn::shifted(dot, 9, -7) << palvorn::shifted(dot, 1, -1);
     QTest::newRow("shift by a whole turn") << palvorn::shifted(kNine, 9, 3) << kNine;
-    QTest::newRow("shift by the extremes") << palvorn::shifted(dot, INT_MIN, INT_MAX)
-                                           << palvorn::shifted(dot, INT_MIN % 4, INT_MAX % 3);
+    QTest::newRow("shift by the extremes")
+        << palvorn::shifted(dot, INT_MIN, INT_MAX) << palvorn::shifted(dot, INT_MIN % 4, INT_MAX % 3);
     QTest::newRow("shift across a byte") << palvorn::shifted(kNine, 1, 0)
                                          << sprite(9, {"XXX......", ".X.......", "X........"});
     QTest::newRow("shift nothing") << palvorn::shifted(Sprite(), 3, 3) << Sprite();
@@ -111,8 +111,8 @@ void TestSpriteOps::bounds_data()
     QTest::newRow("all clear") << Sprite(9, 4) << PixelRect{};
     QTest::newRow("one pixel") << sprite(5, {".....", "...X.", "....."}) << PixelRect{3, 1, 1, 1};
     QTest::newRow("corners across a byte") << kNine << PixelRect{0, 0, 9, 3};
-    QTest::newRow("only in the last byte") << sprite(10, {"..........", ".........X", "........X."})
-                                           << PixelRect{8, 1, 2, 2};
+    QTest::newRow("only in the last byte")
+        << sprite(10, {"..........", ".........X", "........X."}) << PixelRect{8, 1, 2, 2};
     QTest::newRow("all set") << palvorn::inverted(Sprite(3, 2)) << PixelRect{0, 0, 3, 2};
 }
 
@@ -192,9 +192,8 @@ void TestSpriteOps::byteWiseMatchesPixelWise()
     check(palvorn::flippedLeftRight(s), width, height, [&](int x, int y) { return s.pixel(width - 1 - x, y); });
     check(palvorn::flippedTopBottom(s), width, height, [&](int x, int y) { return s.pixel(x, height - 1 - y); });
     for (int dx : {-9, -1, 1, 3, 8, 13})
-        check(palvorn::shifted(s, dx, 2), width, height, [&](int x, int y) {
-            return s.pixel(((x - dx) % width + width) % width, (y + height - 2) % height);
-        });
+        check(palvorn::shifted(s, dx, 2), width, height,
+              [&](int x, int y) { return s.pixel(((x - dx) % width + width) % width, (y + height - 2) % height); });
     for (int left : {0, 1, 5})
         if (left < width)
             check(palvorn::cropped(s, {left, 1, width - left, 3}), width - left, 3,

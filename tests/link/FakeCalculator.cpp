@@ -210,8 +210,8 @@ void FakeCalculator::takeUsb()
         case kVirtualData:
         case kVirtualLast: {
             if (size > usbPacketSize)
-                fault = "raw packet of " + std::to_string(size) + " bytes, over the " +
-                        std::to_string(usbPacketSize) + " allocated";
+                fault = "raw packet of " + std::to_string(size) + " bytes, over the " + std::to_string(usbPacketSize) +
+                        " allocated";
             virtualPacket_.insert(virtualPacket_.end(), payload.begin(), payload.end());
             ++rawPackets_;
             answerUsbRaw(kVirtualAck, {0xE0, 0x00});

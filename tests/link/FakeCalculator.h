@@ -16,10 +16,10 @@ struct FakeCalculator {
     enum class Protocol { Link, Usb };
     enum class Behaviour {
         Accepts,
-        Silent,        // never answers
-        OutOfMemory,   // refuses the program for want of RAM
-        Busy,          // not at the home screen
-        OpenFails,     // the USB layer cannot open the device (no permission)
+        Silent,       // never answers
+        OutOfMemory,  // refuses the program for want of RAM
+        Busy,         // not at the home screen
+        OpenFails,    // the USB layer cannot open the device (no permission)
     };
 
     Protocol protocol = Protocol::Link;

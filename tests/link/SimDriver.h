@@ -12,9 +12,9 @@
 struct Driven {
     calclink::Outcome outcome;
     std::vector<std::vector<std::uint8_t>> writes;  // each bulk transfer out, in order
-    std::uint64_t elapsedMs = 0;                     // simulated time the send took
-    std::vector<calclink::Progress> progress;        // after each step
-    bool hung = false;                               // it asked for more steps than any send needs
+    std::uint64_t elapsedMs = 0;                    // simulated time the send took
+    std::vector<calclink::Progress> progress;       // after each step
+    bool hung = false;                              // it asked for more steps than any send needs
 };
 
 // Sends `variable` with `engine` to `calc`. cancelAtWrite >= 0 cancels

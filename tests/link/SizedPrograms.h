@@ -18,7 +18,7 @@ struct SizedPrograms {
 
     static QVector<int> sizes()
     {
-        return {3,   26,  53,  58,  121,  122,  123,  243,  244,  245,  493,  494,  495, 634,
+        return {3,   26,  53,  58,  121,  122,  123,  243,  244,  245,  493,  494,  495,  634,
                 635, 743, 744, 745, 1011, 1012, 1013, 1071, 2029, 2030, 2031, 5000, 65000};
     }
     static QString nameFor(int size) { return "S" + QString::number(size); }
@@ -39,8 +39,7 @@ struct SizedPrograms {
                 return "cannot write " + name + ".bin";
             QProcess p;
             p.setProcessChannelMode(QProcess::MergedChannels);
-            p.start(QStringLiteral(PALVORN_PROGRAM_DIR "/palvorn-8xp"),
-                    {name, built.path(name + ".bin"), path(name)});
+            p.start(QStringLiteral(PALVORN_PROGRAM_DIR "/palvorn-8xp"), {name, built.path(name + ".bin"), path(name)});
             if (!p.waitForFinished(30000) || p.exitCode() != 0)
                 return "palvorn-8xp " + name + ": " + QString::fromLocal8Bit(p.readAll());
         }

@@ -305,30 +305,36 @@ void TestLink::chooseDevice_data()
     const QList<int> ti84p{usb, CABLE_VARIANT_TI84P};
     const QList<int> silverLink{slv, CABLE_VARIANT_TIGLUSB};
     const QString none = "No calculator found.";
-    QTest::newRow("nothing listed") << QList<int>{} << "auto" << "auto" << F::NoCalculator << 0 << 0 << 0 << none;
-    QTest::newRow("TI-84 Plus") << ti84p << "auto" << "auto" << F::None << int(CABLE_USB) << 1
-                                << int(CALC_TI84P_USB) << "TI-84 Plus";
-    QTest::newRow("TI-84 Plus SE") << QList<int>{usb, CABLE_VARIANT_TI84PSE} << "auto" << "auto" << F::None
-                                   << int(CABLE_USB) << 1 << int(CALC_TI84P_USB) << "TI-84 Plus";
-    QTest::newRow("TI-84 Plus CE") << QList<int>{usb, CABLE_VARIANT_TI84PCE} << "usb" << "84+ce" << F::None
-                                   << int(CABLE_USB) << 1 << int(CALC_TI84PCE_USB) << "TI-84 Plus CE";
-    QTest::newRow("SilverLink") << silverLink << "auto" << "auto" << F::None << int(CABLE_SLV) << 1
-                                << int(CALC_TI84P) << "TI-83 Plus / TI-84 Plus";
-    QTest::newRow("SilverLink to a TI-83 Plus") << silverLink << "silverlink" << "83+" << F::None << int(CABLE_SLV)
-                                                << 1 << int(CALC_TI83P) << "TI-83 Plus";
-    QTest::newRow("own USB before SilverLink") << silverLink + ti84p << "auto" << "auto" << F::None
-                                               << int(CABLE_USB) << 2 << int(CALC_TI84P_USB) << "TI-84 Plus";
-    QTest::newRow("SilverLink asked") << ti84p + silverLink << "silverlink" << "84+" << F::None << int(CABLE_SLV)
-                                      << 2 << int(CALC_TI84P) << "TI-84 Plus";
-    QTest::newRow("USB asked, SilverLink only") << silverLink << "usb" << "auto" << F::NoCalculator << 0 << 0 << 0
-                                                << none;
-    QTest::newRow("CE asked, TI-84 Plus there") << ti84p << "auto" << "84+ce" << F::Unsupported << 0 << 0 << 0
-                                                << "A TI-84 Plus is connected, but";
-    QTest::newRow("colour calculator") << QList<int>{usb, CABLE_VARIANT_TI84PCSE} << "auto" << "auto"
-                                       << F::Unsupported << 0 << 0 << 0
+    QTest::newRow("nothing listed") << QList<int>{} << "auto"
+                                    << "auto" << F::NoCalculator << 0 << 0 << 0 << none;
+    QTest::newRow("TI-84 Plus") << ti84p << "auto"
+                                << "auto" << F::None << int(CABLE_USB) << 1 << int(CALC_TI84P_USB) << "TI-84 Plus";
+    QTest::newRow("TI-84 Plus SE") << QList<int>{usb, CABLE_VARIANT_TI84PSE} << "auto"
+                                   << "auto" << F::None << int(CABLE_USB) << 1 << int(CALC_TI84P_USB) << "TI-84 Plus";
+    QTest::newRow("TI-84 Plus CE") << QList<int>{usb, CABLE_VARIANT_TI84PCE} << "usb"
+                                   << "84+ce" << F::None << int(CABLE_USB) << 1 << int(CALC_TI84PCE_USB)
+                                   << "TI-84 Plus CE";
+    QTest::newRow("SilverLink") << silverLink << "auto"
+                                << "auto" << F::None << int(CABLE_SLV) << 1 << int(CALC_TI84P)
+                                << "TI-83 Plus / TI-84 Plus";
+    QTest::newRow("SilverLink to a TI-83 Plus")
+        << silverLink << "silverlink"
+        << "83+" << F::None << int(CABLE_SLV) << 1 << int(CALC_TI83P) << "TI-83 Plus";
+    QTest::newRow("own USB before SilverLink")
+        << silverLink + ti84p << "auto"
+        << "auto" << F::None << int(CABLE_USB) << 2 << int(CALC_TI84P_USB) << "TI-84 Plus";
+    QTest::newRow("SilverLink asked") << ti84p + silverLink << "silverlink"
+                                      << "84+" << F::None << int(CABLE_SLV) << 2 << int(CALC_TI84P) << "TI-84 Plus";
+    QTest::newRow("USB asked, SilverLink only") << silverLink << "usb"
+                                                << "auto" << F::NoCalculator << 0 << 0 << 0 << none;
+    QTest::newRow("CE asked, TI-84 Plus there")
+        << ti84p << "auto"
+        << "84+ce" << F::Unsupported << 0 << 0 << 0 << "A TI-84 Plus is connected, but";
+    QTest::newRow("colour calculator") << QList<int>{usb, CABLE_VARIANT_TI84PCSE} << "auto"
+                                       << "auto" << F::Unsupported << 0 << 0 << 0
                                        << "A TI-84 Plus C Silver Edition is connected, but";
-    QTest::newRow("TI-Nspire") << QList<int>{CABLE_FAMILY_USB_NSPIRE, CABLE_VARIANT_NSPIRE} << "auto" << "auto"
-                               << F::NoCalculator << 0 << 0 << 0 << none;
+    QTest::newRow("TI-Nspire") << QList<int>{CABLE_FAMILY_USB_NSPIRE, CABLE_VARIANT_NSPIRE} << "auto"
+                               << "auto" << F::NoCalculator << 0 << 0 << 0 << none;
 }
 
 // The listed devices and the choices give the cable, its port (the place in

@@ -38,10 +38,10 @@ QString hex(const Writes& writes, std::size_t from)
 {
     QStringList shown;
     for (std::size_t i = from; i < std::min(writes.size(), from + 3); ++i)
-        shown << QString("[%1] %2").arg(i).arg(QByteArray(reinterpret_cast<const char*>(writes[i].data()),
-                                                          qsizetype(writes[i].size()))
-                                                   .toHex(' ')
-                                                   .left(120));
+        shown << QString("[%1] %2").arg(i).arg(
+            QByteArray(reinterpret_cast<const char*>(writes[i].data()), qsizetype(writes[i].size()))
+                .toHex(' ')
+                .left(120));
     return shown.join("\n");
 }
 
@@ -90,8 +90,8 @@ void TestLinkDiff::sameWrites_data()
     QTest::addRow("TI-83 Plus, name skipped") << kTargets[2] << QString("Slime") << skips;
     const Target& usb = kTargets[0];
     for (const std::uint32_t asked : {250u, 100u})
-        QTest::addRow("TI-84 Plus, buffer of %u asked mid-transfer", asked) << usb << QString("S5000")
-                                                                           << S{false, false, -1, asked};
+        QTest::addRow("TI-84 Plus, buffer of %u asked mid-transfer", asked)
+            << usb << QString("S5000") << S{false, false, -1, asked};
     QTest::addRow("TI-84 Plus, delayed") << usb << QString("Slime") << S{false, false, -1, 0, 5};
 }
 
@@ -104,8 +104,8 @@ void TestLinkDiff::sameWrites()
 
     calclink::SimulatedCalculator libraryCalc(target.model, switches);
     SimCable cable(libraryCalc);
-    const calclink::Outcome library = calclink::sendProgram(
-        file.toStdString(), {}, {}, cable.factory(target.libraryModel, target.name));
+    const calclink::Outcome library =
+        calclink::sendProgram(file.toStdString(), {}, {}, cable.factory(target.libraryModel, target.name));
 
     const QByteArray raw = readAll(file);
     const calclink::ProgramRead read = calclink::readProgramFile(
@@ -122,10 +122,9 @@ void TestLinkDiff::sameWrites()
     QVERIFY2(engineCalc.fault().empty(), engineCalc.fault().c_str());
     QVERIFY(!cable.writes.empty());
     for (std::size_t i = 0; i < std::min(cable.writes.size(), ours.writes.size()); ++i)
-        QVERIFY2(cable.writes[i] == ours.writes[i],
-                 qPrintable(QString("write %1 differs\nlibrary:\n%2\nengine:\n%3")
-                                .arg(i)
-                                .arg(hex(cable.writes, i), hex(ours.writes, i))));
+        QVERIFY2(cable.writes[i] == ours.writes[i], qPrintable(QString("write %1 differs\nlibrary:\n%2\nengine:\n%3")
+                                                                   .arg(i)
+                                                                   .arg(hex(cable.writes, i), hex(ours.writes, i))));
     QCOMPARE(ours.writes.size(), cable.writes.size());
     QCOMPARE(engineCalc.received().data, libraryCalc.received().data);
     QCOMPARE(engineCalc.received().ended, libraryCalc.received().ended);

@@ -38,9 +38,8 @@ QByteArray bytes(const std::vector<std::uint8_t>& v)
 calclink::Variable variableOf(const QString& file)
 {
     const QByteArray raw = readAll(file);
-    calclink::ProgramRead read =
-        calclink::readProgramFile(std::span(reinterpret_cast<const std::uint8_t*>(raw.constData()), raw.size()),
-                                  file.toStdString());
+    calclink::ProgramRead read = calclink::readProgramFile(
+        std::span(reinterpret_cast<const std::uint8_t*>(raw.constData()), raw.size()), file.toStdString());
     return read.variable.value_or(calclink::Variable{});
 }
 
@@ -101,8 +100,8 @@ void TestLinkProto::sendsWhole_data()
     for (const Target& t : kTargets) {
         QTest::addRow("%s, Slime", t.name) << t << QString("Slime") << calclink::SimulatorSwitches{};
         for (const int size : SizedPrograms::sizes())
-            QTest::addRow("%s, %d bytes", t.name, size) << t << SizedPrograms::nameFor(size)
-                                                       << calclink::SimulatorSwitches{};
+            QTest::addRow("%s, %d bytes", t.name, size)
+                << t << SizedPrograms::nameFor(size) << calclink::SimulatorSwitches{};
     }
     // The calculator asks for a buffer again after the contents' first raw
     // packet: the same size, a smaller one, and the CE's on a TI-84 Plus,
@@ -111,13 +110,13 @@ void TestLinkProto::sendsWhole_data()
         for (const char* program : {"Slime", "S5000"})
             QTest::addRow("TI-84 Plus, buffer %d asked mid-transfer, %s", asked, program)
                 << kTI84Plus << QString(program) << calclink::SimulatorSwitches{false, false, -1, std::uint32_t(asked)};
-    QTest::addRow("TI-84 Plus CE, buffer asked mid-transfer") << kTI84PlusCE << QString("S5000")
-                                                              << calclink::SimulatorSwitches{false, false, -1, 1018};
+    QTest::addRow("TI-84 Plus CE, buffer asked mid-transfer")
+        << kTI84PlusCE << QString("S5000") << calclink::SimulatorSwitches{false, false, -1, 1018};
     // A delay asked is waited, up to 400 ms however long it asks.
     QTest::addRow("TI-84 Plus, delayed") << kTI84Plus << QString("Slime")
                                          << calclink::SimulatorSwitches{false, false, -1, 0, 120};
-    QTest::addRow("TI-84 Plus CE, delayed long") << kTI84PlusCE << QString("S5000")
-                                                 << calclink::SimulatorSwitches{false, false, -1, 0, 100000};
+    QTest::addRow("TI-84 Plus CE, delayed long")
+        << kTI84PlusCE << QString("S5000") << calclink::SimulatorSwitches{false, false, -1, 0, 100000};
 }
 
 // Name, type, announced size and bytes as the file read by hand holds them,
@@ -183,10 +182,10 @@ void TestLinkProto::calculatorFails_data()
         QTest::addRow("%s, out of memory", t.name) << t << S{true} << -1 << Failure::OutOfMemory << memory;
         QTest::addRow("%s, busy", t.name) << t << S{false, true} << -1 << Failure::NotReady << busy;
         QTest::addRow("%s, silent", t.name) << t << S{false, false, 0} << -1 << Failure::NoAnswer << silent;
-        QTest::addRow("%s, silent at the request", t.name) << t << S{false, false, usb ? 3 : 1} << -1
-                                                           << Failure::NoAnswer << silent;
-        QTest::addRow("%s, silent mid-transfer", t.name) << t << S{false, false, usb ? 7 : 5} << -1
-                                                         << Failure::NoAnswer << silent;
+        QTest::addRow("%s, silent at the request", t.name)
+            << t << S{false, false, usb ? 3 : 1} << -1 << Failure::NoAnswer << silent;
+        QTest::addRow("%s, silent mid-transfer", t.name)
+            << t << S{false, false, usb ? 7 : 5} << -1 << Failure::NoAnswer << silent;
         QTest::addRow("%s, cancelled mid-transfer", t.name) << t << S{} << 8 << Failure::Cancelled << cancelled;
         QTest::addRow("%s, cancelled at once", t.name) << t << S{} << 0 << Failure::Cancelled << cancelled;
     }
@@ -309,9 +308,11 @@ void TestLinkProto::refusesFile_data()
     string[typeAt] = 0x04;
     string[string.size() - 2] = char(sum & 0xFF);
     string[string.size() - 1] = char(sum >> 8);
-    QTest::newRow("text") << QByteArray("just some words\n") << ": is not a TI-83 Plus / TI-84 Plus program file (.8XP)";
+    QTest::newRow("text") << QByteArray("just some words\n")
+                          << ": is not a TI-83 Plus / TI-84 Plus program file (.8XP)";
     QTest::newRow("damaged") << damaged << ": is damaged (its checksum does not match)";
-    QTest::newRow("cut short") << slime.left(slime.size() - 9) << ": is not a TI-83 Plus / TI-84 Plus program file (.8XP)";
+    QTest::newRow("cut short") << slime.left(slime.size() - 9)
+                               << ": is not a TI-83 Plus / TI-84 Plus program file (.8XP)";
     QTest::newRow("no program") << string << ": holds no program";
     QTest::newRow("too large") << QByteArray(int(calclink::kMaxProgramFile) + 1, 'x')
                                << ": is not a TI-83 Plus / TI-84 Plus program file (.8XP): too large";
@@ -343,8 +344,7 @@ void TestLinkProto::identifiesDevice_data()
                                    << "TI-84 Plus";
     QTest::newRow("TI-84 Plus CE") << 0xE008 << "TI-84 Plus CE" << 0x0220 << int(Protocol::Usb84PlusCE)
                                    << "TI-84 Plus CE";
-    QTest::newRow("TI-84 Plus CE, no name") << 0xE008 << "" << 0x0220 << int(Protocol::Usb84PlusCE)
-                                            << "TI-84 Plus CE";
+    QTest::newRow("TI-84 Plus CE, no name") << 0xE008 << "" << 0x0220 << int(Protocol::Usb84PlusCE) << "TI-84 Plus CE";
     QTest::newRow("colour calculator") << 0xE008 << "TI-84 Plus C Silver Edition" << 0x0120 << -1
                                        << "TI-84 Plus C Silver Edition";
     QTest::newRow("TI-82 Advanced") << 0xE003 << "TI-82 Advanced" << 0x0190 << -1 << "TI-82 Advanced";

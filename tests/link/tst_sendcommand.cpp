@@ -78,8 +78,8 @@ void TestSendCommand::exitStatus_data()
     QTest::newRow("NAME.asm sends the NAME.8XP beside it")
         << QStringList{"--cable", "usb", "--calc", "84+", "DIR/Slime.asm"} << ok << true << 0
         << "Sent Slime.8XP to the TI-84 Plus";
-    QTest::newRow("options after the file") << QStringList{"DIR/Slime.8XP", "--calc=84+CE"} << ok << true << 0
-                                            << "Sent Slime.8XP";
+    QTest::newRow("options after the file")
+        << QStringList{"DIR/Slime.8XP", "--calc=84+CE"} << ok << true << 0 << "Sent Slime.8XP";
     QTest::newRow("out of memory") << QStringList{"DIR/Slime.8XP"} << Behaviour::OutOfMemory << true << 4
                                    << "palvorn-enemy-creator: The calculator does not have enough free RAM for "
                                       "SLIME (59 bytes).";
@@ -99,10 +99,8 @@ void TestSendCommand::exitStatus_data()
     QTest::newRow("unknown option") << QStringList{"--fast", "DIR/Slime.8XP"} << ok << true << 1 << "fast";
     QTest::newRow("option without value") << QStringList{"DIR/Slime.8XP", "--cable"} << ok << true << 1 << "cable";
     QTest::newRow("no file") << QStringList{} << ok << true << 1 << "takes one file";
-    QTest::newRow("two files") << QStringList{"DIR/Slime.8XP", "DIR/Slime.8XP"} << ok << true << 1
-                               << "2 given";
-    QTest::newRow("NAME.asm not built") << QStringList{"DIR/Lone.asm"} << ok << true << 1
-                                        << "no Lone.8XP beside it";
+    QTest::newRow("two files") << QStringList{"DIR/Slime.8XP", "DIR/Slime.8XP"} << ok << true << 1 << "2 given";
+    QTest::newRow("NAME.asm not built") << QStringList{"DIR/Lone.asm"} << ok << true << 1 << "no Lone.8XP beside it";
     QTest::newRow("missing file") << QStringList{"DIR/Gone.8XP"} << ok << true << 1 << "Gone.8XP: no such file";
     QTest::newRow("not a program file") << QStringList{"DIR/Text.8XP"} << ok << true << 1
                                         << "Text.8XP: is not a TI-83 Plus / TI-84 Plus program file";

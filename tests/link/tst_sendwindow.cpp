@@ -124,7 +124,7 @@ void TestSendWindow::sendsWithProgress()
     auto* dialog = window_->findChild<QProgressDialog*>("SendProgress");
     QVERIFY(dialog);
     QVERIFY(dialog->isVisible());
-    QCOMPARE(dialog->maximum(), 0);  // busy
+    QCOMPARE(dialog->maximum(), 0);    // busy
     QVERIFY(!sendBut()->isEnabled());  // one transfer at a time
     QList<int> values;
     QList<int> maxima;

@@ -47,13 +47,47 @@ inline const QString kEncodings = QStringLiteral(PALVORN_TEST_DATA "/encodings")
 inline const QString kFormats = QStringLiteral(PALVORN_TEST_DATA "/formats");
 
 // Every encoding make-fixtures.sh writes, each in widths 1 to 17.
-inline const QStringList kEncodingNames = {
-    "pal1", "pal1inverted", "pal4", "pal8", "rle4", "rle8", "rgb565", "rgb565info", "rgb555", "rgb555plain",
-    "argb1555", "argb4444", "rgb24", "xrgb32", "argb32", "topdown1", "topdown8", "topdown24", "os2",
-    "png-pal8", "png-pal4", "png-paltrns", "png-grey1", "png-grey8", "png-greytrns", "png-grey16",
-    "png-greyalpha8", "png-greyalpha16", "png-rgb8", "png-rgbtrns", "png-rgb16", "png-rgba8", "png-rgba16",
-    "png-adam7pal4", "png-adam7grey1", "png-adam7rgba8", "png-adam7rgba16",
-    "gif-pal", "gif-trns", "gif-interlaced", "gif-offset"};
+inline const QStringList kEncodingNames = {"pal1",
+                                           "pal1inverted",
+                                           "pal4",
+                                           "pal8",
+                                           "rle4",
+                                           "rle8",
+                                           "rgb565",
+                                           "rgb565info",
+                                           "rgb555",
+                                           "rgb555plain",
+                                           "argb1555",
+                                           "argb4444",
+                                           "rgb24",
+                                           "xrgb32",
+                                           "argb32",
+                                           "topdown1",
+                                           "topdown8",
+                                           "topdown24",
+                                           "os2",
+                                           "png-pal8",
+                                           "png-pal4",
+                                           "png-paltrns",
+                                           "png-grey1",
+                                           "png-grey8",
+                                           "png-greytrns",
+                                           "png-grey16",
+                                           "png-greyalpha8",
+                                           "png-greyalpha16",
+                                           "png-rgb8",
+                                           "png-rgbtrns",
+                                           "png-rgb16",
+                                           "png-rgba8",
+                                           "png-rgba16",
+                                           "png-adam7pal4",
+                                           "png-adam7grey1",
+                                           "png-adam7rgba8",
+                                           "png-adam7rgba16",
+                                           "gif-pal",
+                                           "gif-trns",
+                                           "gif-interlaced",
+                                           "gif-offset"};
 
 inline QByteArray readAll(const QString& path)
 {
@@ -177,7 +211,7 @@ inline Kind refusal(const std::function<void()>& take, QString* message = nullpt
 // the caller appends the pixel data. Every field the way the test needs it,
 // however wrong.
 inline QByteArray bmpHeader(qint32 width, qint32 height, quint16 bpp, quint32 compression = 0, int palette = 0,
-                     quint32 colorsUsed = 0)
+                            quint32 colorsUsed = 0)
 {
     QByteArray b(54 + 4 * palette, '\0');
     char* p = b.data();

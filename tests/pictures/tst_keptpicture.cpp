@@ -33,8 +33,8 @@ const std::vector<Swatch> kOpaque = {
     {qRgba(0, 0, 0, 255), GreyPicture::kBlack},
     {qRgba(255, 255, 255, 255), GreyPicture::kWhite},
     {qRgba(128, 128, 128, 255), 12800},
-    {qRgba(255, 0, 0, 255), 7624},  // 299 × 255 / 10, rounded down
-    {qRgba(0, 0, 255, 255), 2907},  // 114 × 255 / 10
+    {qRgba(255, 0, 0, 255), 7624},   // 299 × 255 / 10, rounded down
+    {qRgba(0, 0, 255, 255), 2907},   // 114 × 255 / 10
     {qRgba(20, 20, 20, 200), 2000},  // not fully opaque: a level, not black
 };
 const std::vector<Swatch> kSeeThrough = {
@@ -131,8 +131,7 @@ void TestKeptPicture::keptLevels_data()
     deep = deep.copy(0, 0, deep.width() + 1, 1);
     reinterpret_cast<QRgba64*>(deep.scanLine(0))[deep.width() - 1] = qRgba64(0, 0, 1, 65535);
     QTest::newRow("16-bit RGBA PNG") << encoded(deep, "png") << QImage() << (levelsOf(all) << 0);
-    QTest::newRow("paletted PNG with transparency") << encoded(paletteImage(all), "png") << QImage()
-                                                    << levelsOf(all);
+    QTest::newRow("paletted PNG with transparency") << encoded(paletteImage(all), "png") << QImage() << levelsOf(all);
     const std::vector<Swatch> opaque(kOpaque.begin(), kOpaque.end() - 1);  // a bitmap drops alpha
     QTest::newRow("24-bit BMP") << encoded(swatchImage(opaque, QImage::Format_RGB888), "bmp") << QImage()
                                 << levelsOf(opaque);
@@ -178,9 +177,9 @@ void TestKeptPicture::fixtures_data()
     // whether it is kept: every one is, the decoders keeping what they read.
     QTest::addColumn<QString>("family");
     QTest::addColumn<bool>("kept");
-    for (const char* family : {"pal1", "pal4", "pal8", "rgb565", "rgb24", "argb32", "topdown24", "os2",
-                               "png-pal4", "png-paltrns", "png-grey1", "png-grey16", "png-greyalpha16", "png-rgbtrns",
-                               "png-rgba8", "png-rgba16", "png-adam7rgba16", "gif-pal", "gif-trns"})
+    for (const char* family : {"pal1", "pal4", "pal8", "rgb565", "rgb24", "argb32", "topdown24", "os2", "png-pal4",
+                               "png-paltrns", "png-grey1", "png-grey16", "png-greyalpha16", "png-rgbtrns", "png-rgba8",
+                               "png-rgba16", "png-adam7rgba16", "gif-pal", "gif-trns"})
         QTest::newRow(family) << QString::fromLatin1(family) << true;
     // Those Qt's own reader reads otherwise (an interlaced GIF's rows, 1-bit
     // alpha, the pixels a run-length bitmap skips) are kept as decoded.
@@ -195,8 +194,8 @@ void TestKeptPicture::fixtures()
     QFETCH(QString, family);
     QFETCH(bool, kept);
     const QDir dir(QStringLiteral(PALVORN_TEST_DATA "/encodings"));
-    const QStringList files = dir.entryList().filter(
-        QRegularExpression(QStringLiteral("^%1(-\\d+x\\d+)?\\.(bmp|png|gif)$").arg(family)));
+    const QStringList files =
+        dir.entryList().filter(QRegularExpression(QStringLiteral("^%1(-\\d+x\\d+)?\\.(bmp|png|gif)$").arg(family)));
     QVERIFY(!files.isEmpty());
     bool sawTransparent = false;
     for (const QString& name : files) {

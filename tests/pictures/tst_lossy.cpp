@@ -34,7 +34,10 @@ QByteArray readAll(const QString& path)
 
 // The fixtures' picture: the left half black, the right half white but for
 // a dark grey band across rows 4 and 5, 16 × 12.
-bool setInFixture(int x, int y) { return x < 8 || y == 4 || y == 5; }
+bool setInFixture(int x, int y)
+{
+    return x < 8 || y == 4 || y == 5;
+}
 
 // The bytes with the JPEG start-of-frame's height and width replaced.
 QByteArray jpegSized(QByteArray bytes, quint16 width, quint16 height)
@@ -84,8 +87,8 @@ private slots:
     void taken_data()
     {
         QTest::addColumn<QString>("file");
-        for (const char* file : {"baseline.jpg", "progressive.jpg", "grey.jpg", "cmyk.jpg", "turned.jpg",
-                                 "lossy.webp", "lossless.webp", "alpha.webp"})
+        for (const char* file : {"baseline.jpg", "progressive.jpg", "grey.jpg", "cmyk.jpg", "turned.jpg", "lossy.webp",
+                                 "lossless.webp", "alpha.webp"})
             QTest::newRow(file) << QString::fromLatin1(file);
     }
     // Each comes in upright at its full size, at Threshold, with the note
@@ -104,7 +107,8 @@ private slots:
         QCOMPARE(taken.sprite, palvorn::convert(*taken.picture, taken.conversion).sprite);
         for (int y = 0; y < 12; ++y)
             for (int x = 0; x < 16; ++x)
-                QVERIFY2(taken.sprite.pixel(x, y) == setInFixture(x, y), qPrintable(QStringLiteral("(%1, %2)").arg(x).arg(y)));
+                QVERIFY2(taken.sprite.pixel(x, y) == setInFixture(x, y),
+                         qPrintable(QStringLiteral("(%1, %2)").arg(x).arg(y)));
         const TakenPicture dropped = takePictureData(readAll(path), file);
         QCOMPARE(dropped.sprite, taken.sprite);
         QCOMPARE(*dropped.picture, *taken.picture);
@@ -122,17 +126,17 @@ private slots:
                                        << "is an animated WebP picture, which cannot be read";
         QTest::newRow("JPEG cut in its pixels") << jpeg.left(jpeg.size() - 60) << Kind::Damaged << "cut short";
         QTest::newRow("JPEG cut in its header") << jpeg.left(40) << Kind::Damaged << "cut short";
-        QTest::newRow("progressive JPEG cut") << progressive.left(progressive.size() - 100) << Kind::Damaged
-                                              << "cut short";
+        QTest::newRow("progressive JPEG cut")
+            << progressive.left(progressive.size() - 100) << Kind::Damaged << "cut short";
         QTest::newRow("WebP cut") << webp.left(webp.size() - 10) << Kind::Damaged << "cut short";
         QTest::newRow("JPEG of 30000 x 30000") << jpegSized(jpeg, 30000, 30000) << Kind::TooLarge
                                                << "30000 x 30000 pixels, larger than the limit of 4096 x 4096";
         QTest::newRow("JPEG 65000 wide") << jpegSized(jpeg, 65000, 2) << Kind::TooLarge
                                          << "65000 x 2 pixels, longer than the limit";
-        QTest::newRow("progressive JPEG of 5000 x 5000") << jpegSized(progressive, 5000, 5000) << Kind::TooLarge
-                                                         << "5000 x 5000 pixels";
-        QTest::newRow("WebP of 10000 x 10000") << webpSized(webp, 10000, 10000) << Kind::TooLarge
-                                               << "10000 x 10000 pixels, larger than the limit";
+        QTest::newRow("progressive JPEG of 5000 x 5000")
+            << jpegSized(progressive, 5000, 5000) << Kind::TooLarge << "5000 x 5000 pixels";
+        QTest::newRow("WebP of 10000 x 10000")
+            << webpSized(webp, 10000, 10000) << Kind::TooLarge << "10000 x 10000 pixels, larger than the limit";
     }
     void refused()
     {
@@ -168,7 +172,11 @@ private slots:
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x) {
                 const char c = rows[y][x].toLatin1();
-                image.setPixel(x, y, c == '#' ? 0xFF000000 : c == 'd' ? 0xFF303030 : c == 'l' ? 0xFFB0B0B0 : 0xFFFFFFFF);
+                image.setPixel(x, y,
+                               c == '#'   ? 0xFF000000
+                               : c == 'd' ? 0xFF303030
+                               : c == 'l' ? 0xFFB0B0B0
+                                          : 0xFFFFFFFF);
             }
         const TakenPicture taken = takeImage(image);
         QCOMPARE(taken.conversion.mode, mode);

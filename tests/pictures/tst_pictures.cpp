@@ -12,8 +12,7 @@ void PictureTests::everyEncodingHasItsFixtures()
     for (const QString& name : kEncodingNames) {
         for (int w = 1; w <= 17; ++w) {
             const QString suffix = name.startsWith("png-") ? "png" : name.startsWith("gif-") ? "gif" : "bmp";
-            const QStringList found =
-                dir.entryList({QString("%1-%2x?.%3").arg(name).arg(w).arg(suffix)}, QDir::Files);
+            const QStringList found = dir.entryList({QString("%1-%2x?.%3").arg(name).arg(w).arg(suffix)}, QDir::Files);
             QVERIFY2(found.size() == 1, qPrintable(QString("%1 at width %2").arg(name).arg(w)));
             const QString base = found.front().chopped(4);
             QVERIFY2(dir.exists(base + ".pbm") && dir.exists(base + ".marks.pbm"), qPrintable(found.front()));
@@ -84,7 +83,8 @@ void PictureTests::messages_data()
     QTest::addColumn<Kind>("kind");
     QTest::addColumn<QStringList>("said");
 
-    QTest::newRow("empty file") << QByteArray("") << Kind::NotAPicture << QStringList{"is empty", "BMP, PNG, GIF, JPEG or WebP"};
+    QTest::newRow("empty file") << QByteArray("") << Kind::NotAPicture
+                                << QStringList{"is empty", "BMP, PNG, GIF, JPEG or WebP"};
     QTest::newRow("cut short") << monoBitmap(64, 64).chopped(10) << Kind::Damaged
                                << QStringList{"is damaged or cut short."};
     QTest::newRow("too large") << pngHeader(100000, 30000) << Kind::TooLarge
@@ -154,8 +154,8 @@ void PictureTests::images_data()
     QTest::newRow("fully transparent black") << one(0x00000000, QImage::Format_ARGB32) << false << false;
     QTest::newRow("premultiplied black half alpha")
         << one(0x80000000, QImage::Format_ARGB32_Premultiplied) << false << true;
-    QTest::newRow("premultiplied transparent") << one(0x00000000, QImage::Format_ARGB32_Premultiplied) << false
-                                               << false;
+    QTest::newRow("premultiplied transparent")
+        << one(0x00000000, QImage::Format_ARGB32_Premultiplied) << false << false;
     QTest::newRow("indexed black") << one(0xFF000000, QImage::Format_Indexed8) << true << false;
     QTest::newRow("mono black") << one(0xFF000000, QImage::Format_Mono) << true << false;
     QTest::newRow("rgb16 black") << one(0xFF000000, QImage::Format_RGB16) << true << false;

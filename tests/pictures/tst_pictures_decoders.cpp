@@ -7,8 +7,8 @@ void PictureTests::bitmapAlpha_data()
     QTest::addColumn<QString>("sprite");  // rows top first, '#' set, '.' clear
     QTest::addColumn<QString>("marks");   // '#' marked
 
-    const quint32 black0 = 0x00000000, white0 = 0x00FFFFFF, black = 0xFF000000, half = 0x80000000,
-                  dark0 = 0x000A0A0A;
+    const quint32 black0 = 0x00000000, white0 = 0x00FFFFFF, black = 0xFF000000, half = 0x80000000, dark0 = 0x000A0A0A;
+    // clang-format off
     QTest::newRow("alpha all 0: opaque") << bgra32(3, {quads({black0, white0, dark0}), quads({dark0, black0, black0})})
                                          << "#..|.##" << "..#|#..";
     QTest::newRow("alpha in the top row counts for the rows below")
@@ -18,6 +18,7 @@ void PictureTests::bitmapAlpha_data()
     QTest::newRow("top-down, alpha in the last row")
         << bgra32(3, {quads({black0, dark0, black0}), quads({half, black, 0x01FFFFFF})}, true) << "...|.#."
         << "...|#..";
+    // clang-format on
 
     // 16-bit bit fields with a 1-bit alpha: all 0 is opaque too.
     QByteArray argb1555 = bmpHeader(2, 1, 16, 6) + QByteArray(16, '\0');
@@ -26,8 +27,10 @@ void PictureTests::bitmapAlpha_data()
     qToLittleEndian<quint32>(0x001F, argb1555.data() + 62);
     qToLittleEndian<quint32>(0x8000, argb1555.data() + 66);
     qToLittleEndian<quint32>(70, argb1555.data() + 10);
+    // clang-format off
     QTest::newRow("1555 alpha all 0: opaque") << argb1555 + QByteArray("\x00\x00\x21\x04", 4) << "#." << ".#";
     QTest::newRow("1555 alpha used") << argb1555 + QByteArray("\x00\x00\x00\x80", 4) << ".#" << "..";
+    // clang-format on
 }
 
 // A 32-bit bitmap whose alpha is 0 everywhere was written without alpha and
@@ -44,8 +47,10 @@ void PictureTests::bitmapAlpha()
     for (int y = 0; y < spriteRows.size(); ++y) {
         QCOMPARE(taken.sprite.width(), int(spriteRows[y].size()));
         for (int x = 0; x < spriteRows[y].size(); ++x) {
-            QVERIFY2(taken.sprite.pixel(x, y) == (spriteRows[y][x] == '#'), qPrintable(QString("set %1,%2").arg(x).arg(y)));
-            QVERIFY2(taken.marked.pixel(x, y) == (markRows[y][x] == '#'), qPrintable(QString("mark %1,%2").arg(x).arg(y)));
+            QVERIFY2(taken.sprite.pixel(x, y) == (spriteRows[y][x] == '#'),
+                     qPrintable(QString("set %1,%2").arg(x).arg(y)));
+            QVERIFY2(taken.marked.pixel(x, y) == (markRows[y][x] == '#'),
+                     qPrintable(QString("mark %1,%2").arg(x).arg(y)));
         }
     }
 }
@@ -57,12 +62,12 @@ void PictureTests::runLengthSkips_data()
 
     // Palette: 0 black, 1 white.
     const QByteArray header = bmpHeader(4, 3, 8, 1, 2);
-    QTest::newRow("end of picture after one row") << header + QByteArray("\x04\x00\x00\x00\x00\x01", 6)
-                                                  << "....|....|####";
+    QTest::newRow("end of picture after one row")
+        << header + QByteArray("\x04\x00\x00\x00\x00\x01", 6) << "....|....|####";
     QTest::newRow("jump over a row") << header + QByteArray("\x04\x01\x00\x00\x00\x02\x01\x01\x02\x00\x00\x01", 12)
                                      << ".##.|....|....";
-    QTest::newRow("run past the row end") << header + QByteArray("\x09\x00\x00\x00\x04\x01\x00\x00\x02\x00\x00\x01", 12)
-                                          << "##..|....|####";
+    QTest::newRow("run past the row end")
+        << header + QByteArray("\x09\x00\x00\x00\x04\x01\x00\x00\x02\x00\x00\x01", 12) << "##..|....|####";
 }
 
 // Pixels a run-length stream skips are clear, not the palette's first

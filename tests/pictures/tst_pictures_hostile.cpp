@@ -162,29 +162,29 @@ void PictureTests::hostile_data()
     QByteArray farOffset = rgb24;
     qToLittleEndian<quint32>(1u << 30, farOffset.data() + 10);
     QTest::newRow("pixel offset beyond the file") << farOffset << Kind::Damaged;
-    QTest::newRow("palette of 1000 colours claimed") << bmpHeader(4, 4, 8, 0, 0, 1000) + QByteArray(64, '\0')
-                                                     << Kind::Damaged;
+    QTest::newRow("palette of 1000 colours claimed")
+        << bmpHeader(4, 4, 8, 0, 0, 1000) + QByteArray(64, '\0') << Kind::Damaged;
     QTest::newRow("16-bit bit fields without masks") << bmpHeader(4, 4, 16, 3) + QByteArray(32, '\0') << Kind::Damaged;
     QTest::newRow("8-bit pixels past a 2-colour palette")
         << bmpHeader(2, 1, 8, 0, 2, 2) + QByteArray("\x01\xc8\0\0", 4) << Kind::Damaged;
-    QTest::newRow("1-bit pixels past a 1-colour palette") << bmpHeader(8, 1, 1, 0, 1, 1) + QByteArray("\xff\0\0\0", 4)
-                                                          << Kind::Damaged;
+    QTest::newRow("1-bit pixels past a 1-colour palette")
+        << bmpHeader(8, 1, 1, 0, 1, 1) + QByteArray("\xff\0\0\0", 4) << Kind::Damaged;
     QTest::newRow("unknown compression") << bmpHeader(4, 4, 24, 9) + QByteArray(48, '\0') << Kind::Damaged;
     QTest::newRow("bits per pixel 7") << bmpHeader(4, 4, 7) + QByteArray(48, '\0') << Kind::Damaged;
 
     QTest::newRow("width 0") << bmpHeader(0, 8, 24) + QByteArray(64, '\0') << Kind::Damaged;
     QTest::newRow("height 0") << bmpHeader(8, 0, 24) + QByteArray(64, '\0') << Kind::Damaged;
     QTest::newRow("width -8") << bmpHeader(-8, 8, 24) + QByteArray(256, '\0') << Kind::Damaged;
-    QTest::newRow("height most negative") << bmpHeader(8, std::numeric_limits<qint32>::min(), 24) + QByteArray(64, '\0')
-                                          << Kind::TooLarge;
+    QTest::newRow("height most negative")
+        << bmpHeader(8, std::numeric_limits<qint32>::min(), 24) + QByteArray(64, '\0') << Kind::TooLarge;
     QTest::newRow("width most positive") << bmpHeader(std::numeric_limits<qint32>::max(), 1, 1) + QByteArray(64, '\0')
                                          << Kind::TooLarge;
     QTest::newRow("100000x100000 1-bit") << bmpHeader(100000, 100000, 1, 0, 2) + QByteArray(4096, '\0')
                                          << Kind::TooLarge;
     QTest::newRow("100000x100000 RLE8") << bmpHeader(100000, 100000, 8, 1, 256) + QByteArray("\0\1", 2)
                                         << Kind::TooLarge;
-    QTest::newRow("46341x46341, negative in 32 bits") << bmpHeader(46341, 46341, 32) + QByteArray(4096, '\0')
-                                                      << Kind::TooLarge;
+    QTest::newRow("46341x46341, negative in 32 bits")
+        << bmpHeader(46341, 46341, 32) + QByteArray(4096, '\0') << Kind::TooLarge;
 
     QTest::newRow("PNG claiming 100000x100000") << pngHeader(100000, 100000) << Kind::TooLarge;
     QTest::newRow("PNG claiming 4097x4096") << pngHeader(4097, 4096) << Kind::TooLarge;
@@ -192,11 +192,9 @@ void PictureTests::hostile_data()
         << pngHeader(4, 4) + pngChunk("tEXt", "Comment\0more", 0x7FFFFFF0u) << Kind::Damaged;
     QTest::newRow("PNG unknown chunk claiming 2 GB")
         << pngHeader(4, 4) + pngChunk("zzZz", "data", 0x7FFFFFF0u) << Kind::Damaged;
-    QTest::newRow("PNG chunk claiming 4 GB") << pngHeader(4, 4) + pngChunk("tEXt", "x", 0xFFFFFFF0u)
-                                             << Kind::Damaged;
+    QTest::newRow("PNG chunk claiming 4 GB") << pngHeader(4, 4) + pngChunk("tEXt", "x", 0xFFFFFFF0u) << Kind::Damaged;
     QTest::newRow("PNG signature only") << QByteArray("\x89PNG\r\n\x1a\n", 8) << Kind::Damaged;
-    QTest::newRow("PNG with its line ends converted") << QByteArray("\x89PNG\n\x1a\n", 7) + png.mid(8)
-                                                      << Kind::Damaged;
+    QTest::newRow("PNG with its line ends converted") << QByteArray("\x89PNG\n\x1a\n", 7) + png.mid(8) << Kind::Damaged;
     QTest::newRow("PNG cut in its pixels") << png.left(png.size() / 2) << Kind::Damaged;
     QTest::newRow("PNG without its end chunk") << png.chopped(12) << Kind::Damaged;
     QByteArray badCrc = png;

@@ -61,13 +61,13 @@ void TestSpriteImage::pixelRule_data()
     QTest::newRow("argb32 black opaque") << onePixel(black, QImage::Format_ARGB32) << true;
     QTest::newRow("argb32 black alpha 254") << onePixel(qRgba(0, 0, 0, 254), QImage::Format_ARGB32) << false;
     QTest::newRow("argb32 transparent stored black") << onePixel(qRgba(0, 0, 0, 0), QImage::Format_ARGB32) << false;
-    QTest::newRow("argb32 transparent stored white") << onePixel(qRgba(255, 255, 255, 0), QImage::Format_ARGB32)
-                                                     << false;
+    QTest::newRow("argb32 transparent stored white")
+        << onePixel(qRgba(255, 255, 255, 0), QImage::Format_ARGB32) << false;
     QTest::newRow("premultiplied black opaque") << onePixel(black, QImage::Format_ARGB32_Premultiplied) << true;
     QTest::newRow("premultiplied black half alpha")
         << onePixel(qRgba(0, 0, 0, 128), QImage::Format_ARGB32_Premultiplied) << false;
-    QTest::newRow("premultiplied transparent") << onePixel(qRgba(0, 0, 0, 0), QImage::Format_ARGB32_Premultiplied)
-                                               << false;
+    QTest::newRow("premultiplied transparent")
+        << onePixel(qRgba(0, 0, 0, 0), QImage::Format_ARGB32_Premultiplied) << false;
     QTest::newRow("premultiplied rgba64 transparent")
         << onePixel(qRgba(0, 0, 0, 0), QImage::Format_RGBA64_Premultiplied) << false;
     QTest::newRow("argb8565 premultiplied black") << onePixel(black, QImage::Format_ARGB8565_Premultiplied) << true;
@@ -102,7 +102,8 @@ void TestSpriteImage::pixelsKeepTheirPlace()
     QCOMPARE(sprite.height(), 3);
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 11; ++x)
-            QVERIFY2(sprite.pixel(x, y) == black.contains(QPoint(x, y)), qPrintable(QStringLiteral("pixel %1,%2").arg(x).arg(y)));
+            QVERIFY2(sprite.pixel(x, y) == black.contains(QPoint(x, y)),
+                     qPrintable(QStringLiteral("pixel %1,%2").arg(x).arg(y)));
 }
 
 void TestSpriteImage::nullPictureIsEmptySprite()

@@ -125,8 +125,8 @@ void TestExport::battleDecodesWithImageMagick()
 
     // Every frame as ImageMagick draws it, in red, green, blue bytes.
     QProcess process;
-    process.start(convert, {file.fileName(), QStringLiteral("-coalesce"), QStringLiteral("-depth"),
-                            QStringLiteral("8"), QStringLiteral("rgb:-")});
+    process.start(convert, {file.fileName(), QStringLiteral("-coalesce"), QStringLiteral("-depth"), QStringLiteral("8"),
+                            QStringLiteral("rgb:-")});
     QVERIFY(process.waitForFinished(120000));
     const QByteArray rgb = process.readAllStandardOutput();
     const int w = 192, h = 128;
@@ -181,8 +181,8 @@ void TestExport::refusals_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("scale");
     QTest::addColumn<QString>("message");
-    QTest::newRow("sheet without a pose") << int(Kind::Sheet) << 1
-                                          << "The special attack sprite is missing; a pose sheet holds all five.";
+    QTest::newRow("sheet without a pose")
+        << int(Kind::Sheet) << 1 << "The special attack sprite is missing; a pose sheet holds all five.";
     QTest::newRow("scale 0") << int(Kind::Battle) << 0 << "The scale 0 is outside 1 to 4.";
     QTest::newRow("scale 5") << int(Kind::Screen) << 5 << "The scale 5 is outside 1 to 4.";
 }
@@ -206,7 +206,8 @@ void TestExport::unwritableFile()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("no such folder/sheet.png"));
     const QString message = exporting::writeExport(Kind::Sheet, slimeEnemy(), 1, path);
-    QVERIFY2(message.startsWith(QStringLiteral("The file \"%1\" could not be written: ").arg(QDir::toNativeSeparators(path))),
+    QVERIFY2(message.startsWith(
+                 QStringLiteral("The file \"%1\" could not be written: ").arg(QDir::toNativeSeparators(path))),
              qPrintable(message));
 }
 

@@ -110,10 +110,10 @@ void TestAsm::failureKeepsOlderProgram_data()
     QTest::addColumn<QByteArray>("logSays");
 
     const QByteArray slime = readFile(kGoldenSlime);
-    QTest::newRow("name starts with a digit") << "9Lives" << slime << true << QByteArray() << true
-                                              << QByteArray("must start with a letter");
-    QTest::newRow("name without letters") << "#!%" << slime << true << QByteArray() << true
-                                          << QByteArray("no valid calculator program name");
+    QTest::newRow("name starts with a digit")
+        << "9Lives" << slime << true << QByteArray() << true << QByteArray("must start with a letter");
+    QTest::newRow("name without letters")
+        << "#!%" << slime << true << QByteArray() << true << QByteArray("no valid calculator program name");
     QTest::newRow("missing source") << "Slime" << QByteArray() << true << QByteArray() << true
                                     << QByteArray("Slime.asm was not found");
     QTest::newRow("broken source") << "Slime" << QByteArray(" .db \"Slime\r\n.end\r\nEND\r\n") << true << QByteArray()
@@ -127,8 +127,8 @@ void TestAsm::failureKeepsOlderProgram_data()
     // The program may end a build it started; the script must not end silently.
     QTest::newRow("stopped by a signal") << "Slime" << slime << true << QByteArray("kill -TERM $PPID\n") << true
                                          << QByteArray("stopped by a signal");
-    QTest::newRow("no older program") << "Slime" << QByteArray(" .db \"Slime\r\nEND\r\n") << true << QByteArray() << false
-                                      << QByteArray("pasmo rejected Slime.asm");
+    QTest::newRow("no older program") << "Slime" << QByteArray(" .db \"Slime\r\nEND\r\n") << true << QByteArray()
+                                      << false << QByteArray("pasmo rejected Slime.asm");
 }
 
 void TestAsm::failureKeepsOlderProgram()

@@ -51,7 +51,8 @@ void TestAsm::wrapperRefusesBadInput_data()
     QTest::newRow("missing input") << QStringList{"Slime", "IN-missing", "OUT"} << QByteArray("No such file");
     QTest::newRow("input is a folder") << QStringList{"Slime", "DIR", "OUT"} << QByteArray("not a regular file");
     QTest::newRow("invalid name") << QStringList{"1up", "IN", "OUT"} << QByteArray("must start with a letter");
-    QTest::newRow("output folder missing") << QStringList{"Slime", "IN", "DIR/none/out.8xp"} << QByteArray("cannot write");
+    QTest::newRow("output folder missing")
+        << QStringList{"Slime", "IN", "DIR/none/out.8xp"} << QByteArray("cannot write");
     QTest::newRow("too few arguments") << QStringList{"Slime", "IN"} << QByteArray("usage");
 }
 

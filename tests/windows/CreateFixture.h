@@ -172,5 +172,5 @@ protected:
     QTemporaryDir homeBox_;  // holds the user's home, apart from the program's sandbox
     QString folder_;         // the program folder, in the sandbox
     QString home_;
-    QString mounted_;        // a small file system mounted by a test, unmounted after it
+    QString mounted_;  // a small file system mounted by a test, unmounted after it
 };

@@ -52,11 +52,20 @@ inline QImage image(const QStringList& rows)
     for (int y = 0; y < rows.size(); ++y)
         for (int x = 0; x < width; ++x) {
             switch (rows[y][x].toLatin1()) {
-            case 'X': out.setPixel(x, y, render::kSetColour); break;
-            case 'm': out.setPixel(x, y, render::kMarkedColour); break;
-            case '.': out.setPixel(x, y, render::kClearColour); break;
-            case '_': out.setPixel(x, y, render::kBoxColour); break;
-            default: out.setPixel(x, y, qRgb(1, 2, 3));  // a typo in a test shows as a mismatch
+            case 'X':
+                out.setPixel(x, y, render::kSetColour);
+                break;
+            case 'm':
+                out.setPixel(x, y, render::kMarkedColour);
+                break;
+            case '.':
+                out.setPixel(x, y, render::kClearColour);
+                break;
+            case '_':
+                out.setPixel(x, y, render::kBoxColour);
+                break;
+            default:
+                out.setPixel(x, y, qRgb(1, 2, 3));  // a typo in a test shows as a mismatch
             }
         }
     return out;
@@ -80,10 +89,10 @@ inline QImage screen(QPoint origin, const QStringList& window)
 inline QString colourName(QRgb c)
 {
     c |= 0xff000000u;
-    const std::pair<QRgb, const char*> names[] = {
-        {render::kSetColour, "set"},       {render::kClearColour, "clear"},   {render::kMarkedColour, "marked"},
-        {render::kBoxColour, "box"},       {render::kScreenColour, "screen"}, {render::kScreenInk, "ink"},
-        {render::kRobotToColour, "robotTo"}};
+    const std::pair<QRgb, const char*> names[] = {{render::kSetColour, "set"},        {render::kClearColour, "clear"},
+                                                  {render::kMarkedColour, "marked"},  {render::kBoxColour, "box"},
+                                                  {render::kScreenColour, "screen"},  {render::kScreenInk, "ink"},
+                                                  {render::kRobotToColour, "robotTo"}};
     for (const auto& [colour, name] : names)
         if (colour == c)
             return QLatin1String(name);
@@ -111,10 +120,10 @@ inline QString difference(const QImage& actual, const QImage& expected)
     return {};
 }
 
-#define COMPARE_IMAGES(actual, expected)                                \
-    do {                                                                \
-        const QString diff_ = textpictures::difference((actual), (expected));         \
-        QVERIFY2(diff_.isEmpty(), qPrintable(diff_));                   \
+#define COMPARE_IMAGES(actual, expected)                                                                               \
+    do {                                                                                                               \
+        const QString diff_ = textpictures::difference((actual), (expected));                                          \
+        QVERIFY2(diff_.isEmpty(), qPrintable(diff_));                                                                  \
     } while (false)
 
 inline int countColour(const QImage& img, QRgb colour)
@@ -134,6 +143,5 @@ inline Sprite blank(QSize size)
 
 // A normal sprite whose outline and set pixels differ.
 inline const QStringList kNormal4 = {"X..X", ".XX.", ".XX.", "X..X"};
-
 
 }  // namespace textpictures

@@ -39,7 +39,11 @@ protected:
         recorder_.reset();
     }
 
-    template <class T> T* find(const char* name) const { return control<T>(wizard_.get(), name); }
+    template <class T>
+    T* find(const char* name) const
+    {
+        return control<T>(wizard_.get(), name);
+    }
     SpriteView* box() const { return find<SpriteView>("Sprite"); }
     void click(const char* name) { QTest::mouseClick(find<QPushButton>(name), Qt::LeftButton); }
     QString undoName() const { return find<QPushButton>("UndoBut")->toolTip(); }

@@ -150,8 +150,20 @@ void TestCreateFailures::namesCannotEscape_data()
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("how");  // typed, pasted or set (past the field's checks)
 
-    const QStringList hostile = {"../../x", "..", "/etc/pw", "a\\..\\b", "\"q\"", "a\tb", "a\nb", "a\rb",
-                                 QStringLiteral("\u00E9\u03A9x"), "123456789abc", "$(>p);*", "~/x", ".", "a\x7f"};
+    const QStringList hostile = {"../../x",
+                                 "..",
+                                 "/etc/pw",
+                                 "a\\..\\b",
+                                 "\"q\"",
+                                 "a\tb",
+                                 "a\nb",
+                                 "a\rb",
+                                 QStringLiteral("\u00E9\u03A9x"),
+                                 "123456789abc",
+                                 "$(>p);*",
+                                 "~/x",
+                                 ".",
+                                 "a\x7f"};
     for (const char* how : {"typed", "pasted"})
         for (const QString& input : hostile)
             QTest::addRow("%s %s", how, qPrintable(input.toUtf8().toPercentEncoding()))

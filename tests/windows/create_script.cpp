@@ -42,8 +42,8 @@ void TestCreateScript::cleanup()
 
 void TestCreateScript::perUserFolder_data()
 {
-    QTest::addColumn<QString>("program");     // "installed" or "read-only" (script and wrapper beside it)
-    QTest::addColumn<bool>("documents");      // the home has a documents folder
+    QTest::addColumn<QString>("program");  // "installed" or "read-only" (script and wrapper beside it)
+    QTest::addColumn<bool>("documents");   // the home has a documents folder
     QTest::newRow("installed, home with documents") << "installed" << true;
     QTest::newRow("installed, home without documents") << "installed" << false;
     QTest::newRow("read-only program folder") << "read-only" << false;
@@ -193,12 +193,18 @@ void TestCreateScript::batchArgument_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("argument");  // as cmd.exe must see it for asm.bat's %1
 
-    QTest::newRow("plain") << "Slime" << "Slime";
-    QTest::newRow("digits and dots") << "Bat.2" << "Bat.2";
-    QTest::newRow("shell signs cmd.exe leaves alone") << "a$b#c@d" << "a$b#c@d";
-    QTest::newRow("empty") << "" << "\"\"";
-    QTest::newRow("space") << "Big Bat" << "\"Big Bat\"";
-    QTest::newRow("tab") << "a\tb" << "\"a\tb\"";
+    QTest::newRow("plain") << "Slime"
+                           << "Slime";
+    QTest::newRow("digits and dots") << "Bat.2"
+                                     << "Bat.2";
+    QTest::newRow("shell signs cmd.exe leaves alone") << "a$b#c@d"
+                                                      << "a$b#c@d";
+    QTest::newRow("empty") << ""
+                           << "\"\"";
+    QTest::newRow("space") << "Big Bat"
+                           << "\"Big Bat\"";
+    QTest::newRow("tab") << "a\tb"
+                         << "\"a\tb\"";
     for (const QChar special : QStringLiteral(",;=&|<>()^!'`+[]{}~"))
         QTest::addRow("%s", qPrintable(QStringLiteral("special %1").arg(special)))
             << QStringLiteral("a%1b").arg(special) << QStringLiteral("\"a%1b\"").arg(special);

@@ -53,6 +53,7 @@ void TestCreateValues::validation_data()
     const QString hp = QStringLiteral("Figuring HP");
     const QString hpText = QStringLiteral("Max HP must be higher than Min HP!");
     const QString name = QStringLiteral("Robot Name");
+    // clang-format off
     QTest::newRow("Select Item with good HP") << 0 << "" << "100" << "50" << "Robot" << item << itemText;
     QTest::newRow("Select Item with bad HP") << 0 << "" << "50" << "50" << "Robot" << item << itemText;
     QTest::newRow("Select Item with bad HP and no name") << 0 << "" << "50" << "50" << "" << item << itemText;
@@ -72,6 +73,7 @@ void TestCreateValues::validation_data()
     QTest::newRow("name without letter or digit") << 1 << "" << "100" << "50" << "___" << name
                                                   << "...\"___\" gives no calculator program name";
     QTest::newRow("digit after a letter") << 1 << "" << "100" << "50" << "Lives9" << "" << "";
+    // clang-format on
 }
 
 void TestCreateValues::validation()
@@ -120,12 +122,15 @@ void TestCreateValues::hpAndMoney_data()
     QTest::addColumn<QString>("minHP");
     QTest::addColumn<QString>("maxHP");
     QTest::addColumn<QString>("money");
-    QTest::addColumn<QString>("minAfterMax");  // Min HP typed again after Max HP; "-": not
+    QTest::addColumn<QString>("minAfterMax");        // Min HP typed again after Max HP; "-": not
     QTest::addColumn<QList<QByteArray>>("written");  // Min HP, increment, money
 
     using F = QList<QByteArray>;
+    // clang-format off
     QTest::newRow("Slime") << "20" << "65" << "15" << "-" << F{"20", "5", "15"};
+    // clang-format on
     // An empty field was once written as an empty value.
+    // clang-format off
     QTest::newRow("money empty") << "20" << "65" << "" << "-" << F{"20", "5", "0"};
     QTest::newRow("min HP empty") << "" << "65" << "15" << "-" << F{"0", "0", "15"};
     QTest::newRow("min HP and money empty") << "" << "9" << "" << "-" << F{"0", "0", "0"};
@@ -133,9 +138,12 @@ void TestCreateValues::hpAndMoney_data()
     QTest::newRow("min HP 255, the most a byte holds") << "255" << "999" << "99" << "-" << F{"255", "83", "99"};
     QTest::newRow("increment rounded down") << "10" << "14" << "0" << "-" << F{"10", "0", "0"};
     QTest::newRow("increment rounded up") << "10" << "15" << "0" << "-" << F{"10", "1", "0"};
+    // clang-format on
     // The increment was once taken when Max HP was typed, and kept.
+    // clang-format off
     QTest::newRow("min HP changed after max HP") << "10" << "100" << "15" << "90" << F{"90", "1", "15"};
     QTest::newRow("min HP emptied after max HP") << "10" << "100" << "15" << "" << F{"0", "0", "15"};
+    // clang-format on
 }
 
 void TestCreateValues::hpAndMoney()
@@ -163,7 +171,7 @@ void TestCreateValues::spriteLimits_data()
     QTest::addColumn<QString>("at");  // "Finish", or "Create" with the settings window open
     QTest::addColumn<int>("step");
     QTest::addColumn<QSize>("size");
-    QTest::addColumn<QString>("refusal");  // empty: accepted
+    QTest::addColumn<QString>("refusal");              // empty: accepted
     QTest::addColumn<QList<QByteArray>>("placement");  // when accepted with a new normal sprite
 
     using P = QList<QByteArray>;
@@ -176,8 +184,8 @@ void TestCreateValues::spriteLimits_data()
     const QString poses[] = {"normal", "high attack", "low attack", "special attack", "hurt"};
 
     // "Finish" once stored the hurt sprite before measuring it.
-    QTest::newRow("Finish, hurt 41 x 40") << "Finish" << 5 << QSize(41, 40)
-                                          << "The hurt sprite packs into 240 bytes; the limit is 200." << P{};
+    QTest::newRow("Finish, hurt 41 x 40")
+        << "Finish" << 5 << QSize(41, 40) << "The hurt sprite packs into 240 bytes; the limit is 200." << P{};
     QTest::newRow("Finish, hurt 40 x 40") << "Finish" << 5 << QSize(40, 40) << "" << P{};
     // Placement values that fit no byte.
     QTest::newRow("Finish, normal 209 x 1") << "Finish" << 1 << QSize(209, 1) << placementRefusal(209, 1) << P{};
@@ -270,9 +278,11 @@ void TestCreateValues::typedItemWritesWhatItNames_data()
         QTest::addRow("blk apple typed, %s", ending) << " blk apple" << ending << QByteArray("6");
         QTest::addRow("Bone typed, %s", ending) << "Bone" << ending << QByteArray("0");
     }
+    // clang-format off
     QTest::newRow("Heal Leaf chosen") << "" << "none" << QByteArray("2");
     QTest::newRow("Potion chosen with the up key") << "" << "Up" << QByteArray("1");
     QTest::newRow("BLK Apple chosen with the down key") << "" << "Down" << QByteArray("6");
+    // clang-format on
 }
 
 void TestCreateValues::typedItemWritesWhatItNames()

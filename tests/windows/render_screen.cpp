@@ -45,8 +45,7 @@ void TestRenderScreen::screenPixels_data()
 
     QTest::newRow("normal at the bottom right, RobotTo 16 to the left")
         << kNormal4 << kNormal4 << QPoint(76, 60)
-        << QStringList{"oooo............#..#", "o..o.............##.", "o..o.............##.",
-                       "oooo............#..#"};
+        << QStringList{"oooo............#..#", "o..o.............##.", "o..o.............##.", "oooo............#..#"};
     QTest::newRow("outline never over a set pixel")
         << QStringList{"XXXXXXXXXXXXXXXXXXXX", "X..................X"}
         << QStringList{"XXXXXXXXXXXXXXXXXXXX", "X..................X"} << QPoint(60, 62)
@@ -54,8 +53,8 @@ void TestRenderScreen::screenPixels_data()
     QTest::newRow("another pose stands where the normal one does, cut off")
         << QStringList{"X.X", ".X.", "XXX"} << QStringList{"XX", "XX"} << QPoint(78, 62)
         << QStringList{"ooo.............#.", "o.o..............#"};
-    QTest::newRow("no normal sprite yet: placed as its own") << QStringList{"XX"} << QStringList{} << QPoint(78, 63)
-                                                             << QStringList{"oo..............##"};
+    QTest::newRow("no normal sprite yet: placed as its own")
+        << QStringList{"XX"} << QStringList{} << QPoint(78, 63) << QStringList{"oo..............##"};
     QTest::newRow("no sprite: the bare screen") << QStringList{} << kNormal4 << QPoint(0, 0) << QStringList{};
 }
 
@@ -110,8 +109,8 @@ void TestRenderScreen::screenNote_data()
         << QSize(100, 10) << QSize(10, 10) << "Cut off: wider than the 96-pixel screen.";
     QTest::newRow("wider pose past the right edge")
         << QSize(30, 20) << QSize(20, 20) << "Cut off: 10 pixels past the right edge.";
-    QTest::newRow("one pixel past the bottom") << QSize(20, 21) << QSize(20, 20)
-                                               << "Cut off: 1 pixel past the bottom edge.";
+    QTest::newRow("one pixel past the bottom")
+        << QSize(20, 21) << QSize(20, 20) << "Cut off: 1 pixel past the bottom edge.";
     QTest::newRow("after a normal one pixel too wide: past the left edge")
         << QSize(10, 10) << QSize(97, 64) << "Cut off: 1 pixel past the left edge.";
     QTest::newRow("after a tall normal: past the top edge")

@@ -32,8 +32,7 @@ QPoint channelPoint(const QSlider* slider, bool left)
     option.tickPosition = slider->tickPosition();
     option.tickInterval = slider->tickInterval();
     option.subControls = QStyle::SC_All;
-    const QRect groove =
-        slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, slider);
+    const QRect groove = slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, slider);
     return {left ? groove.left() + 2 : groove.right() - 2, groove.center().y()};
 }
 
@@ -82,12 +81,18 @@ void TestSettingsEdits::editsGoIntoTheEnemy_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("typed");
 
-    QTest::newRow("name") << "CharName" << "Slime";
-    QTest::newRow("name emptied") << "CharName" << "";
-    QTest::newRow("min HP") << "txtMinHP" << "20";
-    QTest::newRow("max HP") << "txtMaxHP" << "999";
-    QTest::newRow("money") << "txtRobotMoney" << "15";
-    QTest::newRow("money emptied") << "txtRobotMoney" << "";
+    QTest::newRow("name") << "CharName"
+                          << "Slime";
+    QTest::newRow("name emptied") << "CharName"
+                                  << "";
+    QTest::newRow("min HP") << "txtMinHP"
+                            << "20";
+    QTest::newRow("max HP") << "txtMaxHP"
+                            << "999";
+    QTest::newRow("money") << "txtRobotMoney"
+                           << "15";
+    QTest::newRow("money emptied") << "txtRobotMoney"
+                                   << "";
 }
 
 void TestSettingsEdits::editsGoIntoTheEnemy()
@@ -114,19 +119,31 @@ void TestSettingsEdits::fieldsRefuse_data()
     QTest::addColumn<bool>("paste");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("max HP typed letters and signs") << "txtMaxHP" << "1a-2.e3" << false << "123";
-    QTest::newRow("max HP typed four digits") << "txtMaxHP" << "1234" << false << "123";
-    QTest::newRow("min HP pasted minus") << "txtMinHP" << "-5" << true << "";
-    QTest::newRow("min HP pasted digits") << "txtMinHP" << "42" << true << "42";
-    QTest::newRow("money typed three digits") << "txtRobotMoney" << "150" << false << "15";
-    QTest::newRow("money pasted with space") << "txtRobotMoney" << "1 5" << true << "";
-    QTest::newRow("name typed separators and quote") << "CharName" << "a/b\\c\"d" << false << "abcd";
+    QTest::newRow("max HP typed letters and signs") << "txtMaxHP"
+                                                    << "1a-2.e3" << false << "123";
+    QTest::newRow("max HP typed four digits") << "txtMaxHP"
+                                              << "1234" << false << "123";
+    QTest::newRow("min HP pasted minus") << "txtMinHP"
+                                         << "-5" << true << "";
+    QTest::newRow("min HP pasted digits") << "txtMinHP"
+                                          << "42" << true << "42";
+    QTest::newRow("money typed three digits") << "txtRobotMoney"
+                                              << "150" << false << "15";
+    QTest::newRow("money pasted with space") << "txtRobotMoney"
+                                             << "1 5" << true << "";
+    QTest::newRow("name typed separators and quote") << "CharName"
+                                                     << "a/b\\c\"d" << false << "abcd";
     QTest::newRow("name typed non-ASCII") << "CharName" << QStringLiteral("\u00E9t\u03A9e") << false << "te";
-    QTest::newRow("name typed shell characters") << "CharName" << "a'b;$(x)" << false << "a'b;$(x)";
-    QTest::newRow("name typed nine characters") << "CharName" << "abcdefghi" << false << "abcdefgh";
-    QTest::newRow("name pasted path") << "CharName" << "../../x" << true << "";
-    QTest::newRow("name pasted line feed") << "CharName" << "ab\ncd" << true << "";
-    QTest::newRow("name pasted too long") << "CharName" << "Big Bat Cave" << true << "Big Bat ";
+    QTest::newRow("name typed shell characters") << "CharName"
+                                                 << "a'b;$(x)" << false << "a'b;$(x)";
+    QTest::newRow("name typed nine characters") << "CharName"
+                                                << "abcdefghi" << false << "abcdefgh";
+    QTest::newRow("name pasted path") << "CharName"
+                                      << "../../x" << true << "";
+    QTest::newRow("name pasted line feed") << "CharName"
+                                           << "ab\ncd" << true << "";
+    QTest::newRow("name pasted too long") << "CharName"
+                                          << "Big Bat Cave" << true << "Big Bat ";
 }
 
 void TestSettingsEdits::fieldsRefuse()
@@ -159,15 +176,15 @@ void TestSettingsEdits::sliderCaptions_data()
         const char* slider;
         const char* caption;
         const char* prefix;
-    } sliders[] = {{"UpDefSlider", "lblUpDef", "High Defense:"},    {"LowDefSlider", "lblLowDef", "Low Defense:"},
-                   {"UpAtkSlider", "lblUpAtk", "High Attack:"},      {"LowAtkSlider", "lblLowAtk", "Low Attack:"},
+    } sliders[] = {{"UpDefSlider", "lblUpDef", "High Defense:"},       {"LowDefSlider", "lblLowDef", "Low Defense:"},
+                   {"UpAtkSlider", "lblUpAtk", "High Attack:"},        {"LowAtkSlider", "lblLowAtk", "Low Attack:"},
                    {"SpecAtkSlider", "lblSpecAtk", "Special Attack:"}, {"AtksSlider", "lblAtks", "Attacks:"},
                    {"BlksSlider", "lblBlks", "Block Chance:"}};
     // High Defense, Low Defense, Attacks and Block Chance once kept their old
     // caption when the keyboard or the wheel moved them.
     for (const auto& s : sliders)
-        for (const char* move : {"arrow key", "page key", "end key", "wheel up", "wheel down", "click in channel",
-                                 "released away"})
+        for (const char* move :
+             {"arrow key", "page key", "end key", "wheel up", "wheel down", "click in channel", "released away"})
             QTest::addRow("%s %s", s.slider, move) << s.slider << s.caption << s.prefix << move;
 }
 
@@ -207,7 +224,7 @@ void TestSettingsEdits::typedItem_data()
 {
     QTest::addColumn<bool>("chosenFirst");  // "Heal Leaf" chosen from the list before typing
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<int>("item");          // the entry written; -1 for none
+    QTest::addColumn<int>("item");  // the entry written; -1 for none
 
     QTest::newRow("exact entry") << false << "Potion" << 0;
     QTest::newRow("entry in other case") << false << "potion" << 0;
@@ -256,8 +273,7 @@ void TestSettingsEdits::typedItem()
         // What Create writes is what the box and the note say.
         road::clickCreate(settings_);
         QVERIFY(warnings_->warnings.isEmpty());
-        QCOMPARE(road::valueFields(folderPath("Slime.asm")).value(9),
-                 QByteArray::number(item + 1));
+        QCOMPARE(road::valueFields(folderPath("Slime.asm")).value(9), QByteArray::number(item + 1));
     }
 }
 

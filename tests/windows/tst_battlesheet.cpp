@@ -33,10 +33,8 @@ QImage shownOn(ScreenPreview* screen)
 
 // Five poses side by side on white, separated by white columns, with a
 // margin all round.
-const QStringList kSheetRows{"...........................",
-                             "..X.X...XXX..X.....X..XX...",
-                             "..XXX...X.X..XX...XXX..XX..",
-                             "..X.X...XXX.......X.X......",
+const QStringList kSheetRows{"...........................", "..X.X...XXX..X.....X..XX...",
+                             "..XXX...X.X..XX...XXX..XX..", "..X.X...XXX.......X.X......",
                              "..........................."};
 
 }  // namespace
@@ -121,8 +119,8 @@ void TestBattleSheet::playShowsTheLoopAndStopTheStill()
     QCOMPARE(play->text(), QStringLiteral("Play"));
     QVERIFY(!player->isPlaying());
     // The step's still preview again: the hurt pose, where the normal one places it.
-    QCOMPARE(shownOn(screen), render::renderScreen(wizard_->enemy().sprites[4], wizard_->enemy().sprites[0],
-                                                   screen->zoom()));
+    QCOMPARE(shownOn(screen),
+             render::renderScreen(wizard_->enemy().sprites[4], wizard_->enemy().sprites[0], screen->zoom()));
 }
 
 void TestBattleSheet::editWhilePlayingShowsAtOnce()
@@ -138,13 +136,13 @@ void TestBattleSheet::editWhilePlayingShowsAtOnce()
     const palvorn::Sprite larger = sprite(12, {"XXXXXXXXXXXX", "X..........X", "XXXXXXXXXXXX"});
     wizard_->takeIn(larger);
     QVERIFY(player->isPlaying());
-    QCOMPARE(shownOn(screen), render::renderFrame(palvorn::battleFrame(wizard_->enemy(), player->frame()),
-                                                  screen->zoom()));
+    QCOMPARE(shownOn(screen),
+             render::renderFrame(palvorn::battleFrame(wizard_->enemy(), player->frame()), screen->zoom()));
     QCOMPARE(wizard_->enemy().sprites[0], larger);
     // Undo too.
     QTest::mouseClick(control<QPushButton>(wizard_.get(), "UndoBut"), Qt::LeftButton);
-    QCOMPARE(shownOn(screen), render::renderFrame(palvorn::battleFrame(wizard_->enemy(), player->frame()),
-                                                  screen->zoom()));
+    QCOMPARE(shownOn(screen),
+             render::renderFrame(palvorn::battleFrame(wizard_->enemy(), player->frame()), screen->zoom()));
     QCOMPARE(wizard_->enemy().sprites[0], spriteOf(pictures[0]));
 }
 
@@ -179,7 +177,8 @@ void TestBattleSheet::sheetAnsweredYes()
                                                   sprite(3, {"XX.", ".XX"})};
     QCOMPARE(wizard_->enemy().sprites, expected);
     QCOMPARE(wizard_->currentPose(), 1);
-    QCOMPARE(QString::fromStdString(wizard_->history().nextUndo()->name()), QStringLiteral("poses.png into the five poses"));
+    QCOMPARE(QString::fromStdString(wizard_->history().nextUndo()->name()),
+             QStringLiteral("poses.png into the five poses"));
 
     // One undo step takes all five back.
     QTest::mouseClick(control<QPushButton>(wizard_.get(), "UndoBut"), Qt::LeftButton);

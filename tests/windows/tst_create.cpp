@@ -170,7 +170,8 @@ void TestCreateRoad::intakeWhileSettingsOpen()
 
     QCOMPARE(warnings_->warnings.size(), 0);
     QCOMPARE(readAll(folderPath(QStringLiteral("Slime.asm"))), expected);
-    QCOMPARE(copyShown(settings->spritesWindow(), step), asPacked(wizard_->enemy().sprites, settings->spritesWindow(), step));
+    QCOMPARE(copyShown(settings->spritesWindow(), step),
+             asPacked(wizard_->enemy().sprites, settings->spritesWindow(), step));
 }
 
 void TestCreateRoad::realBuild()

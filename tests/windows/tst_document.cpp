@@ -25,16 +25,26 @@ const char* controlOf(palvorn::Field field)
 {
     using palvorn::Field;
     switch (field) {
-    case Field::MinHP: return "txtMinHP";
-    case Field::Money: return "txtRobotMoney";
-    case Field::HighDefense: return "UpDefSlider";
-    case Field::LowDefense: return "LowDefSlider";
-    case Field::HighAttack: return "UpAtkSlider";
-    case Field::LowAttack: return "LowAtkSlider";
-    case Field::SpecialAttack: return "SpecAtkSlider";
-    case Field::BlockChance: return "BlksSlider";
-    case Field::Attacks: return "AtksSlider";
-    default: return nullptr;
+    case Field::MinHP:
+        return "txtMinHP";
+    case Field::Money:
+        return "txtRobotMoney";
+    case Field::HighDefense:
+        return "UpDefSlider";
+    case Field::LowDefense:
+        return "LowDefSlider";
+    case Field::HighAttack:
+        return "UpAtkSlider";
+    case Field::LowAttack:
+        return "LowAtkSlider";
+    case Field::SpecialAttack:
+        return "SpecAtkSlider";
+    case Field::BlockChance:
+        return "BlksSlider";
+    case Field::Attacks:
+        return "AtksSlider";
+    default:
+        return nullptr;
     }
 }
 
@@ -129,9 +139,9 @@ void TestDocument::titleNamesTheEnemy()
 
 void TestDocument::createWritesBackToTheOpenedFolder_data()
 {
-    QTest::addColumn<QString>("name");       // the name typed before Create
-    QTest::addColumn<bool>("otherThere");    // opened/NAME.asm holds another enemy
-    QTest::addColumn<bool>("replace");       // the answer to the Replace question
+    QTest::addColumn<QString>("name");     // the name typed before Create
+    QTest::addColumn<bool>("otherThere");  // opened/NAME.asm holds another enemy
+    QTest::addColumn<bool>("replace");     // the answer to the Replace question
     QTest::addColumn<int>("questions");
 
     QTest::newRow("tweak of the same enemy") << "Slime" << false << false << 0;
@@ -178,12 +188,18 @@ void TestDocument::maxHPNote_data()
     QTest::addColumn<QString>("maxHP");
     QTest::addColumn<QString>("note");  // empty: hidden
 
-    QTest::newRow("rounded up") << "20" << "99" << QStringLiteral("Kept as 101 (Min HP + 9 \u00d7 9)");
-    QTest::newRow("rounded down") << "5" << "99" << QStringLiteral("Kept as 95 (Min HP + 9 \u00d7 10)");
-    QTest::newRow("kept as typed") << "20" << "101" << QString();
-    QTest::newRow("Min HP 0") << "0" << "50" << QStringLiteral("Kept as 1 (Min HP + 9 \u00d7 0)");
-    QTest::newRow("not above Min HP") << "20" << "10" << QString();
-    QTest::newRow("empty") << "20" << "" << QString();
+    QTest::newRow("rounded up") << "20"
+                                << "99" << QStringLiteral("Kept as 101 (Min HP + 9 \u00d7 9)");
+    QTest::newRow("rounded down") << "5"
+                                  << "99" << QStringLiteral("Kept as 95 (Min HP + 9 \u00d7 10)");
+    QTest::newRow("kept as typed") << "20"
+                                   << "101" << QString();
+    QTest::newRow("Min HP 0") << "0"
+                              << "50" << QStringLiteral("Kept as 1 (Min HP + 9 \u00d7 0)");
+    QTest::newRow("not above Min HP") << "20"
+                                      << "10" << QString();
+    QTest::newRow("empty") << "20"
+                           << "" << QString();
 }
 
 void TestDocument::maxHPNote()

@@ -50,20 +50,19 @@ void TestRenderBox::scaleForABox_data()
     QTest::addColumn<QString>("text");
 
     const QSize box(192, 128);
-    QTest::newRow("40x40 enlarged by the narrower side") << QSize(40, 40) << box << 3 << 1 << QSize(120, 120)
-                                                         << "shown at 3:1";
+    QTest::newRow("40x40 enlarged by the narrower side")
+        << QSize(40, 40) << box << 3 << 1 << QSize(120, 120) << "shown at 3:1";
     QTest::newRow("8x200 too tall: halved") << QSize(8, 200) << box << 1 << 2 << QSize(4, 100) << "shown at 1:2";
     QTest::newRow("96x64 screen at 2:1") << QSize(96, 64) << box << 2 << 1 << QSize(192, 128) << "shown at 2:1";
-    QTest::newRow("4096x4096 shrunk by the taller side") << QSize(4096, 4096) << box << 1 << 32 << QSize(128, 128)
-                                                         << "shown at 1:32";
-    QTest::newRow("1x1 fills the short side") << QSize(1, 1) << box << 128 << 1 << QSize(128, 128)
-                                              << "shown at 128:1";
+    QTest::newRow("4096x4096 shrunk by the taller side")
+        << QSize(4096, 4096) << box << 1 << 32 << QSize(128, 128) << "shown at 1:32";
+    QTest::newRow("1x1 fills the short side") << QSize(1, 1) << box << 128 << 1 << QSize(128, 128) << "shown at 128:1";
     QTest::newRow("0x0 nothing to scale") << QSize(0, 0) << box << 1 << 1 << QSize(0, 0) << "shown at 1:1";
     QTest::newRow("exact fit 1:1") << QSize(192, 128) << box << 1 << 1 << QSize(192, 128) << "shown at 1:1";
-    QTest::newRow("one pixel too wide: halved, rounded up") << QSize(193, 128) << box << 1 << 2 << QSize(97, 64)
-                                                            << "shown at 1:2";
-    QTest::newRow("twice and a pixel too wide: 1:3") << QSize(385, 10) << box << 1 << 3 << QSize(129, 4)
-                                                     << "shown at 1:3";
+    QTest::newRow("one pixel too wide: halved, rounded up")
+        << QSize(193, 128) << box << 1 << 2 << QSize(97, 64) << "shown at 1:2";
+    QTest::newRow("twice and a pixel too wide: 1:3")
+        << QSize(385, 10) << box << 1 << 3 << QSize(129, 4) << "shown at 1:3";
     QTest::newRow("empty box") << QSize(40, 40) << QSize(0, 0) << 1 << 1 << QSize(40, 40) << "shown at 1:1";
 }
 
@@ -185,8 +184,7 @@ void TestRenderBox::pictureNote_data()
     QTest::newRow("twelve across a byte boundary")
         << QStringList{"mmmmmmmmmmmm", "X..........."} << "12 dark pixels will be clear.";
     QTest::newRow("marked under set pixels do not count") << QStringList{"**m"} << "1 dark pixel will be clear.";
-    QTest::newRow("no set pixel") << QStringList{"...", "..."}
-                                  << "No pixel is pure black: this sprite will be blank.";
+    QTest::newRow("no set pixel") << QStringList{"...", "..."} << "No pixel is pure black: this sprite will be blank.";
     QTest::newRow("no set pixel, but dark ones")
         << QStringList{".m.", "m.."}
         << "2 dark pixels will be clear. No pixel is pure black: this sprite will be blank.";

@@ -17,8 +17,10 @@ void TestSettingsRules::instruction_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("Slime") << "Slime" << "This program will create the files Slime.8XP.";
-    QTest::newRow("empty") << "" << "This program will create the files .8XP.";
+    QTest::newRow("Slime") << "Slime"
+                           << "This program will create the files Slime.8XP.";
+    QTest::newRow("empty") << ""
+                           << "This program will create the files .8XP.";
 }
 
 void TestSettingsRules::instruction()

@@ -55,9 +55,9 @@ void TestSettingsControls::window()
     QCOMPARE(warnings_->warnings.size(), 0);
 
     // Rows from top to bottom.
-    const char* rows[] = {"CharName",     "ProgramName",  "cmbItem",     "txtMinHP",      "txtRobotMoney",
-                          "UpDefSlider",  "LowDefSlider", "UpAtkSlider", "LowAtkSlider",  "SpecAtkSlider",
-                          "AtksSlider",   "BlksSlider",   "Instruct",    "CreateBut"};
+    const char* rows[] = {"CharName",    "ProgramName",  "cmbItem",     "txtMinHP",     "txtRobotMoney",
+                          "UpDefSlider", "LowDefSlider", "UpAtkSlider", "LowAtkSlider", "SpecAtkSlider",
+                          "AtksSlider",  "BlksSlider",   "Instruct",    "CreateBut"};
     for (std::size_t i = 1; i < std::size(rows); ++i) {
         const QWidget* above = control<QWidget>(settings_, rows[i - 1]);
         const QWidget* below = control<QWidget>(settings_, rows[i]);
@@ -86,6 +86,7 @@ void TestSettingsControls::texts_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("maxLength");  // 0: a label or button
 
+    // clang-format off
     QTest::newRow("NameLbl") << "NameLbl" << "Robot Name:" << 0;
     QTest::newRow("CharName") << "CharName" << "Robot" << 8;
     QTest::newRow("ProgramName") << "ProgramName" << "Calculator program: ROBOT" << 0;
@@ -99,6 +100,7 @@ void TestSettingsControls::texts_data()
     QTest::newRow("Instruct") << "Instruct" << "This program willl create the files Robot.8XP." << 0;
     QTest::newRow("CreateBut") << "CreateBut" << "Create" << 0;
     QTest::newRow("CancelBut") << "CancelBut" << "Cancel" << 0;
+    // clang-format on
 }
 
 void TestSettingsControls::texts()
@@ -144,6 +146,7 @@ void TestSettingsControls::sliders_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("minimum");
 
+    // clang-format off
     QTest::newRow("UpAtkSlider") << "UpAtkSlider" << "lblUpAtk" << "High Attack: 5" << 1;
     QTest::newRow("LowAtkSlider") << "LowAtkSlider" << "lblLowAtk" << "Low Attack: 5" << 1;
     QTest::newRow("SpecAtkSlider") << "SpecAtkSlider" << "lblSpecAtk" << "Special Attack: 5" << 1;
@@ -151,6 +154,7 @@ void TestSettingsControls::sliders_data()
     QTest::newRow("LowDefSlider") << "LowDefSlider" << "lblLowDef" << "Low Defense: 5" << 1;
     QTest::newRow("AtksSlider") << "AtksSlider" << "lblAtks" << "Attacks: 5" << 1;
     QTest::newRow("BlksSlider") << "BlksSlider" << "lblBlks" << "Block Chance: 5" << 2;
+    // clang-format on
 }
 
 void TestSettingsControls::sliders()
@@ -186,9 +190,9 @@ void TestSettingsControls::sliders()
 void TestSettingsControls::focusOrder()
 {
     // Reading order, top to bottom, and round to the start.
-    const QStringList order = {"CharName",     "cmbItem",     "txtMinHP",    "txtMaxHP",     "txtRobotMoney",
-                               "UpDefSlider",  "LowDefSlider", "UpAtkSlider", "LowAtkSlider", "SpecAtkSlider",
-                               "AtksSlider",   "BlksSlider",  "CreateBut",   "CancelBut",    "CharName"};
+    const QStringList order = {"CharName",    "cmbItem",      "txtMinHP",    "txtMaxHP",     "txtRobotMoney",
+                               "UpDefSlider", "LowDefSlider", "UpAtkSlider", "LowAtkSlider", "SpecAtkSlider",
+                               "AtksSlider",  "BlksSlider",   "CreateBut",   "CancelBut",    "CharName"};
     QWidget* widget = control<QWidget>(settings_, "CharName");
     QCOMPARE(QApplication::focusWidget(), widget);
     QStringList seen = {widget->objectName()};
@@ -210,6 +214,7 @@ void TestSettingsControls::nameLines_data()
     QTest::addColumn<QString>("program");
 
     const QString none = QStringLiteral("No calculator program name: start with a letter");
+    // clang-format off
     QTest::newRow("Slime") << "Slime" << "This program will create the files Slime.8XP." << "Calculator program: SLIME";
     QTest::newRow("space dropped") << "Big Bat" << "This program will create the files Big Bat.8XP."
                                    << "Calculator program: BIGBAT";
@@ -218,6 +223,7 @@ void TestSettingsControls::nameLines_data()
     QTest::newRow("starts with a digit") << "9Lives" << "This program will create the files 9Lives.8XP." << none;
     QTest::newRow("no letter or digit") << "___" << "This program will create the files ___.8XP." << none;
     QTest::newRow("emptied") << "" << "This program will create the files .8XP." << none;
+    // clang-format on
 }
 
 void TestSettingsControls::nameLines()

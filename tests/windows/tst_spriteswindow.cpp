@@ -119,9 +119,9 @@ void TestPicMatrix::createOpensIt()
 
 void TestPicMatrix::copiesSizedAndArranged()
 {
-    const std::array<QImage, 5> pictures = {
-        pictureFromRows({"XXXXXXXXXXXX", "X..........X"}), pictureFromRows({"XX", ".X", "X."}), pictureFromRows({"X"}),
-        pictureFromRows({"X.X.X.XX"}), pictureFromRows({"XXX", "X..", "..X"})};
+    const std::array<QImage, 5> pictures = {pictureFromRows({"XXXXXXXXXXXX", "X..........X"}),
+                                            pictureFromRows({"XX", ".X", "X."}), pictureFromRows({"X"}),
+                                            pictureFromRows({"X.X.X.XX"}), pictureFromRows({"XXX", "X..", "..X"})};
     openSettings(pictures);
     SpritesWindow* sprites = create();
     QVERIFY(sprites);
@@ -141,8 +141,7 @@ void TestPicMatrix::copiesSizedAndArranged()
         const render::Scale scale = render::scaleFor(largest, copy[i]->size());
         QVERIFY(scale.up > 1);
         QCOMPARE(shown(copy[i]), render::renderSprite(sprite, {}, scale));
-        QCOMPARE(control<QLabel>(sprites, qPrintable(QStringLiteral("CopyCaption%1").arg(i + 1)))->text(),
-                 captions[i]);
+        QCOMPARE(control<QLabel>(sprites, qPrintable(QStringLiteral("CopyCaption%1").arg(i + 1)))->text(), captions[i]);
     }
     for (int i = 1; i < 4; ++i) {
         QCOMPARE(copy[i]->y(), copy[0]->y());
@@ -175,15 +174,13 @@ void TestPicMatrix::buildStatus_data()
     QTest::addColumn<QString>("expected");   // FOLDER stands for the program folder
 
     const QString built = QStringLiteral("Built Slime.8XP (1234 bytes) in FOLDER");
-    const QString noNewProgram =
-        QStringLiteral("Build failed:\nthe build script ended without making a new Slime.8XP");
+    const QString noNewProgram = QStringLiteral("Build failed:\nthe build script ended without making a new Slime.8XP");
     QTest::newRow("built") << QByteArray("0\n") << "new" << 0 << built;
     QTest::newRow("built, status as cmd.exe writes it") << QByteArray("0\r\n") << "new" << 0 << built;
     QTest::newRow("built, a log lying about") << QByteArray("0\n") << "new" << 2 << built;
     QTest::newRow("status 0 without a program") << QByteArray("0\n") << "none" << 0 << noNewProgram;
     QTest::newRow("status 0 with only an older program") << QByteArray("0\n") << "old" << 0 << noNewProgram;
-    QTest::newRow("failed, short log") << QByteArray("1\n") << "none" << 3
-                                       << "Build failed:\nline 1\nline 2\nline 3";
+    QTest::newRow("failed, short log") << QByteArray("1\n") << "none" << 3 << "Build failed:\nline 1\nline 2\nline 3";
     QTest::newRow("failed, long log shows its first lines")
         << QByteArray("1\n") << "old" << 9 << "Build failed:\nline 1\nline 2\nline 3\nline 4\nline 5\nline 6";
     QTest::newRow("failed with a new program") << QByteArray("1\n") << "new" << 1 << "Build failed:\nline 1";
@@ -248,7 +245,7 @@ void TestPicMatrix::statusArrivesLater()
     QVERIFY(road::writeFile(folderPath(QStringLiteral("Slime.8XP")), QByteArray(300, 'p')));
     QVERIFY(road::writeFile(statusFile, "0\n"));
     QTRY_COMPARE(statusLine(), QStringLiteral("Built Slime.8XP (300 bytes) in ") +
-                                    QDir::toNativeSeparators(QDir(programFolder()).absolutePath()));
+                                   QDir::toNativeSeparators(QDir(programFolder()).absolutePath()));
 }
 
 void TestPicMatrix::secondCreateFollowsItsOwnBuild()
@@ -337,10 +334,14 @@ void TestPicMatrix::exportWritesTheChosenFilter_data()
     QTest::addColumn<QString>("typed");  // the name typed
     QTest::addColumn<QString>("written");
     QTest::addColumn<int>("scale");
-    QTest::newRow("sheet") << 0 << "poses.png" << "poses.png" << 2;
-    QTest::newRow("battle, extension added") << 1 << "fight" << "fight.gif" << 3;
-    QTest::newRow("screen at 1x") << 2 << "screen" << "screen.png" << 1;
-    QTest::newRow("the filter decides, not the name") << 1 << "odd.png" << "odd.png" << 1;
+    QTest::newRow("sheet") << 0 << "poses.png"
+                           << "poses.png" << 2;
+    QTest::newRow("battle, extension added") << 1 << "fight"
+                                             << "fight.gif" << 3;
+    QTest::newRow("screen at 1x") << 2 << "screen"
+                                  << "screen.png" << 1;
+    QTest::newRow("the filter decides, not the name") << 1 << "odd.png"
+                                                      << "odd.png" << 1;
 }
 
 void TestPicMatrix::exportWritesTheChosenFilter()
@@ -401,8 +402,8 @@ void TestPicMatrix::openFolderChecksTheStarter_data()
     QTest::addColumn<bool>("said");
 
     QTest::newRow("opened") << QByteArray("#!/bin/sh\necho \"$1\" > \"${0%/*}/opened\"\n") << false;
-    QTest::newRow("no method available")
-        << QByteArray("#!/bin/sh\necho 'xdg-open: no method available' >&2\nexit 3\n") << true;
+    QTest::newRow("no method available") << QByteArray("#!/bin/sh\necho 'xdg-open: no method available' >&2\nexit 3\n")
+                                         << true;
     QTest::newRow("no xdg-open") << QByteArray() << true;
 }
 
@@ -434,10 +435,9 @@ void TestPicMatrix::openFolderChecksTheStarter()
         QVERIFY2(warnings_->warnings[0].text.contains(QDir::toNativeSeparators(programFolder())),
                  qPrintable(warnings_->warnings[0].text));
     } else {
-        QCOMPARE(readAll(bin.filePath(QStringLiteral("opened"))).trimmed(),
-                 QUrl::fromLocalFile(QFileInfo(folderPath(QStringLiteral("Slime.asm"))).absolutePath())
-                     .toString()
-                     .toUtf8());
+        QCOMPARE(
+            readAll(bin.filePath(QStringLiteral("opened"))).trimmed(),
+            QUrl::fromLocalFile(QFileInfo(folderPath(QStringLiteral("Slime.asm"))).absolutePath()).toString().toUtf8());
     }
 }
 

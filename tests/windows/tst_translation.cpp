@@ -40,10 +40,10 @@ QString cutOff(const QWidget* widget)
         if (label->text().isEmpty() || !label->pixmap().isNull())
             return {};
         const QRect room = label->contentsRect();
-        const QSize needed = label->wordWrap()
-                                 ? QSize(room.width(), label->heightForWidth(label->width()) -
-                                                           (label->height() - room.height()))
-                                 : label->sizeHint() - (label->size() - room.size());
+        const QSize needed =
+            label->wordWrap()
+                ? QSize(room.width(), label->heightForWidth(label->width()) - (label->height() - room.height()))
+                : label->sizeHint() - (label->size() - room.size());
         if (needed.width() > room.width() || needed.height() > room.height())
             return name + QStringLiteral("\"%1\" needs %2 x %3, has %4 x %5")
                               .arg(label->text())
@@ -66,7 +66,8 @@ QString cutOff(const QWidget* widget)
         const int iconWidth = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
         const int needed = metrics.horizontalAdvance(button->text()) + iconWidth + margins;
         if (needed > button->width())
-            return name + QStringLiteral("\"%1\" needs %2, has %3").arg(button->text()).arg(needed).arg(button->width());
+            return name +
+                   QStringLiteral("\"%1\" needs %2, has %3").arg(button->text()).arg(needed).arg(button->width());
         return {};
     }
     if (qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QComboBox*>(widget) ||
@@ -283,7 +284,7 @@ void TestTranslation::coreTextsInFrench_data()
     QTest::newRow("build") << QStringLiteral("Built SLIME.8XP (133 bytes) in /tmp/hurt")
                            << QStringLiteral("SLIME.8XP construit (133 octets) dans /tmp/hurt");
     QTest::newRow("sending") << QStringLiteral("The calculator is in use by another program (a link program?); close "
-                                              "it and try again.")
+                                               "it and try again.")
                              << QStringLiteral("La calculatrice est utilisée par un autre programme (un logiciel de "
                                                "liaison ?) ; fermez-le et réessayez.");
     // A name in quotes is the user's, even when it reads as a word of the table.
@@ -292,8 +293,8 @@ void TestTranslation::coreTextsInFrench_data()
     QTest::newRow("repeated placeholder")
         << QStringLiteral("The picture is 900 x 10 pixels, larger than the limit of 800 x 800.")
         << QStringLiteral("Le contenu collé ou déposé fait 900 x 10 pixels, plus grand que la limite de 800 x 800.");
-    QTest::newRow("unknown stays English") << QStringLiteral("line 3: normal and hurt")
-                                           << QStringLiteral("line 3: normal and hurt");
+    QTest::newRow("unknown stays English")
+        << QStringLiteral("line 3: normal and hurt") << QStringLiteral("line 3: normal and hurt");
     QTest::newRow("placeholder in a name") << QStringLiteral("The name \"%2x\" gives no calculator program name: the "
                                                              "calculator needs a name that starts with a letter, and "
                                                              "only letters and digits count.")

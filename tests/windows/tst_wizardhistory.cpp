@@ -44,12 +44,18 @@ void TestWizardUndo::everyActionUndoes_data()
     QTest::addColumn<QString>("name");  // as the tooltips name it
     QTest::addColumn<int>("step");      // the step undo and redo show
 
-    QTest::newRow("Browse") << "Browse" << "pattern.png into high attack" << 2;
-    QTest::newRow("clipboard button") << "clipboard" << "clipboard picture into high attack" << 2;
-    QTest::newRow("Ctrl+V") << "Ctrl+V" << "clipboard picture into high attack" << 2;
-    QTest::newRow("drop") << "drop" << "dropped picture into high attack" << 2;
-    QTest::newRow("New") << "New" << "New" << 1;
-    QTest::newRow("Open") << "Open" << "Open Ghoul.asm" << 1;
+    QTest::newRow("Browse") << "Browse"
+                            << "pattern.png into high attack" << 2;
+    QTest::newRow("clipboard button") << "clipboard"
+                                      << "clipboard picture into high attack" << 2;
+    QTest::newRow("Ctrl+V") << "Ctrl+V"
+                            << "clipboard picture into high attack" << 2;
+    QTest::newRow("drop") << "drop"
+                          << "dropped picture into high attack" << 2;
+    QTest::newRow("New") << "New"
+                         << "New" << 1;
+    QTest::newRow("Open") << "Open"
+                          << "Open Ghoul.asm" << 1;
 }
 
 // Doing an action and undoing it gives back the enemy before, equal in
@@ -107,7 +113,8 @@ void TestWizardUndo::everyActionUndoes()
     QVERIFY(undo->isEnabled() && !redo->isEnabled());
 
     const QList<QKeySequence> undoKeys{QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Z)};
-    const QList<QKeySequence> redoKeys{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)};
+    const QList<QKeySequence> redoKeys{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+                                       QKeySequence(Qt::CTRL | Qt::Key_Y)};
     // Each time away at step 5 first, so that undo and redo have to show the step.
     for (int i = 0; i < 2; ++i) {
         road::walk(wizard_.get(), 4 - wizard_->currentPose());
@@ -190,7 +197,8 @@ void TestWizardUndo::overLimitThenNewIsNoDeadEnd()
     road::click(wizard_.get(), "FinishBut");
     QCOMPARE(warnings_->warnings.size(), 1);
     QCOMPARE(warnings_->warnings[0].title, QStringLiteral("Sprites"));
-    QCOMPARE(warnings_->warnings[0].text, QStringLiteral("The normal, high attack, low attack and special attack sprites are missing."));
+    QCOMPARE(warnings_->warnings[0].text,
+             QStringLiteral("The normal, high attack, low attack and special attack sprites are missing."));
     QCOMPARE(wizard_->currentPose(), 0);
     QVERIFY(!harness::openWindow<SettingsWindow>());
 }

@@ -73,8 +73,8 @@ private:
 
     std::unique_ptr<WizardWindow> wizard_;
     std::unique_ptr<QTemporaryDir> folder_;
-    QString chosenFile_;          // what the file-open dialog answers
-    QStringList filters_;         // what it was asked with
+    QString chosenFile_;   // what the file-open dialog answers
+    QStringList filters_;  // what it was asked with
     QList<platform::OpenFileRequest> requests_;
     QList<QWidget*> dialogParents_;
     QList<Warning> warnings_;
@@ -133,14 +133,13 @@ void WizardIntake::takeIn(Source source, const QImage& picture)
     QCOMPARE(dialogParents_.takeFirst(), wizard_.get());
     const QString filter = filters_.takeFirst();
     // Every picture format taken first, then the bitmaps entry the tool always had, then all files.
-    QCOMPARE(filter.split(QStringLiteral(";;")),
-             (QStringList{"Pictures (*.bmp *.png *.gif *.jpg *.jpeg *.webp)", "Bitmaps (.bmp) (*.bmp)", "All files (*)"}));
+    QCOMPARE(filter.split(QStringLiteral(";;")), (QStringList{"Pictures (*.bmp *.png *.gif *.jpg *.jpeg *.webp)",
+                                                              "Bitmaps (.bmp) (*.bmp)", "All files (*)"}));
 }
 
 Seen WizardIntake::seen() const
 {
-    return Seen{wizard_->enemy(),
-                control<SpriteView>(wizard_.get(), "Sprite")->sprite(),
+    return Seen{wizard_->enemy(), control<SpriteView>(wizard_.get(), "Sprite")->sprite(),
                 control<QLabel>(wizard_.get(), "SizeLbl")->text(),
                 control<QPushButton>(wizard_.get(), "NextBut")->isEnabled(),
                 control<QPushButton>(wizard_.get(), "BackBut")->isEnabled()};
@@ -158,12 +157,17 @@ void WizardIntake::measuring_data()
     // Rows at step 2 first take in 24 x 32 at step 1; its placement must stay.
     const QList<int> stepOne{32, 72, 56};
     for (const auto& [source, name] : {std::pair{Source::File, "file"}, std::pair{Source::Clipboard, "clipboard"}}) {
-        QTest::addRow("%s 40x40 at the limit", name) << source << 1 << QSize(40, 40) << 200 << true << QList<int>{24, 56, 40};
-        QTest::addRow("%s 41x40 over the limit", name) << source << 1 << QSize(41, 40) << 240 << false << QList<int>{24, 55, 39};
-        QTest::addRow("%s 8x8 one byte a row", name) << source << 1 << QSize(8, 8) << 8 << true << QList<int>{56, 88, 72};
-        QTest::addRow("%s 12x10 padded row", name) << source << 1 << QSize(12, 10) << 20 << true << QList<int>{54, 84, 68};
+        QTest::addRow("%s 40x40 at the limit", name)
+            << source << 1 << QSize(40, 40) << 200 << true << QList<int>{24, 56, 40};
+        QTest::addRow("%s 41x40 over the limit", name)
+            << source << 1 << QSize(41, 40) << 240 << false << QList<int>{24, 55, 39};
+        QTest::addRow("%s 8x8 one byte a row", name)
+            << source << 1 << QSize(8, 8) << 8 << true << QList<int>{56, 88, 72};
+        QTest::addRow("%s 12x10 padded row", name)
+            << source << 1 << QSize(12, 10) << 20 << true << QList<int>{54, 84, 68};
         QTest::addRow("%s 24x32 placement", name) << source << 1 << QSize(24, 32) << 96 << true << stepOne;
-        QTest::addRow("%s 100x10 negative placement", name) << source << 1 << QSize(100, 10) << 130 << true << QList<int>{54, -4, -20};
+        QTest::addRow("%s 100x10 negative placement", name)
+            << source << 1 << QSize(100, 10) << 130 << true << QList<int>{54, -4, -20};
         QTest::addRow("%s 100x10 at step 2", name) << source << 2 << QSize(100, 10) << 130 << true << stepOne;
         QTest::addRow("%s 41x40 at step 2", name) << source << 2 << QSize(41, 40) << 240 << false << stepOne;
     }
@@ -241,9 +245,11 @@ void WizardIntake::refusedIntakeChangesNothing_data()
     QTest::newRow("cancelled dialog") << "cancel" << false << "";
     QTest::newRow("garbage named .bmp") << "garbage" << true << "damaged or cut short";
     QTest::newRow("file gone") << "missing" << true << "could not be read";
-    QTest::newRow("text named .png") << "text.png" << true << "is not a picture. Pictures can be BMP, PNG, GIF, JPEG or WebP";
+    QTest::newRow("text named .png") << "text.png" << true
+                                     << "is not a picture. Pictures can be BMP, PNG, GIF, JPEG or WebP";
     QTest::newRow("PNG cut short") << "cut.png" << true << "damaged or cut short";
-    QTest::newRow("PNG over 4096 x 4096") << "large.png" << true << "5000 x 4000 pixels, larger than the limit of 4096 x 4096";
+    QTest::newRow("PNG over 4096 x 4096")
+        << "large.png" << true << "5000 x 4000 pixels, larger than the limit of 4096 x 4096";
     QTest::newRow("JPEG cut short") << "cut.jpg" << true << "damaged or cut short";
 }
 

@@ -114,7 +114,7 @@ void TestWizardOpen::openFillsEverything()
     QCOMPARE(control<QLineEdit>(settings, "txtRobotMoney")->text(), QStringLiteral("15"));
     QCOMPARE(control<QComboBox>(settings, "cmbItem")->currentText(), QStringLiteral("Heal Leaf"));
     QCOMPARE(control<QComboBox>(settings, "cmbItem")->currentIndex(), 1);
-    const QList<QPair<const char*, int>> sliders{{"UpDefSlider", 5},  {"LowDefSlider", 4}, {"UpAtkSlider", 6},
+    const QList<QPair<const char*, int>> sliders{{"UpDefSlider", 5},  {"LowDefSlider", 4},  {"UpAtkSlider", 6},
                                                  {"LowAtkSlider", 3}, {"SpecAtkSlider", 7}, {"BlksSlider", 3},
                                                  {"AtksSlider", 5}};
     for (const auto& [name, value] : sliders)

@@ -78,7 +78,8 @@ void WizardSteps::startState()
     auto* finish = control<QPushButton>(wizard_.get(), "FinishBut");
     auto* clipboard = control<QPushButton>(wizard_.get(), "ClipboardBut");
     QVERIFY(next && back && finish && clipboard);
-    QCOMPARE(control<QLabel>(wizard_.get(), "instruct")->text(), QStringLiteral("Select the bitmap for the normal sprite."));
+    QCOMPARE(control<QLabel>(wizard_.get(), "instruct")->text(),
+             QStringLiteral("Select the bitmap for the normal sprite."));
     QCOMPARE(control<QLabel>(wizard_.get(), "SizeLbl")->text(), QStringLiteral("Size: 0"));
     QCOMPARE(next->text(), QStringLiteral("Next >"));
     QVERIFY(next->isVisible() && next->isEnabled());
@@ -98,8 +99,8 @@ void WizardSteps::startState()
     QVERIFY(wizard_->findChild<QWidget*>(QStringLiteral("Line2")));
 
     // Tab order, labels holding their places; the first place has the focus.
-    const QStringList order{"NextBut", "FinishBut", "instruct", "BackBut", "Browse",
-                            "Sprite", "SizeLbl", "ClipboardBut", "NewBut"};
+    const QStringList order{"NextBut", "FinishBut", "instruct",     "BackBut", "Browse",
+                            "Sprite",  "SizeLbl",   "ClipboardBut", "NewBut"};
     QStringList chain;
     QWidget* widget = next;
     do {
@@ -194,8 +195,8 @@ void WizardSteps::finish_data()
 {
     QTest::addColumn<QList<QSize>>("pictures");  // per step; an empty size loads nothing
     QTest::addColumn<bool>("opens");
-    QTest::addColumn<QString>("refusal");        // the message shown, if any
-    QTest::addColumn<int>("shownStep");          // the step shown afterwards
+    QTest::addColumn<QString>("refusal");  // the message shown, if any
+    QTest::addColumn<int>("shownStep");    // the step shown afterwards
 
     const QSize small(8, 8);
     QTest::newRow("all five loaded") << QList<QSize>{small, small, small, small, small} << true << "" << 5;
@@ -207,20 +208,21 @@ void WizardSteps::finish_data()
                                            << "The high attack and special attack sprites are missing." << 2;
     QTest::newRow("step 5 missing") << QList<QSize>{small, small, small, small, {}} << false
                                     << "The hurt sprite is missing." << 5;
-    QTest::newRow("step 5 at the limit") << QList<QSize>{small, small, small, small, QSize(40, 40)} << true << ""
-                                         << 5;
+    QTest::newRow("step 5 at the limit") << QList<QSize>{small, small, small, small, QSize(40, 40)} << true << "" << 5;
     // Back from step 3 to step 2 is held by the limit, but a sprite taken in
     // at step 2 after leaving it must still be checked.
     QTest::newRow("normal too wide for its placement")
         << QList<QSize>{QSize(209, 1), small, small, small, small} << false
         << "The normal sprite is 209 x 1 pixels; its place on the screen fits the file only up to 208 pixels wide "
-           "and 192 high." << 5;
+           "and 192 high."
+        << 5;
     QTest::newRow("normal too high for its placement")
         << QList<QSize>{QSize(1, 193), small, small, small, small} << false
         << "The normal sprite is 1 x 193 pixels; its place on the screen fits the file only up to 208 pixels wide "
-           "and 192 high." << 5;
-    QTest::newRow("normal at both placement bounds") << QList<QSize>{QSize(208, 7), small, small, small, small}
-                                                      << true << "" << 5;
+           "and 192 high."
+        << 5;
+    QTest::newRow("normal at both placement bounds")
+        << QList<QSize>{QSize(208, 7), small, small, small, small} << true << "" << 5;
 }
 
 void WizardSteps::finish()
@@ -298,7 +300,8 @@ void WizardSteps::newStartsOver()
     QCOMPARE(wizard_->currentPose(), 0);
     QCOMPARE(wizard_->enemy(), palvorn::Enemy{});
     QVERIFY(control<SpriteView>(wizard_.get(), "Sprite")->sprite().isEmpty());
-    QCOMPARE(control<QLabel>(wizard_.get(), "instruct")->text(), QStringLiteral("Select the bitmap for the normal sprite."));
+    QCOMPARE(control<QLabel>(wizard_.get(), "instruct")->text(),
+             QStringLiteral("Select the bitmap for the normal sprite."));
     QCOMPARE(control<QLabel>(wizard_.get(), "SizeLbl")->text(), QStringLiteral("Size: 0"));
     auto* next = control<QPushButton>(wizard_.get(), "NextBut");
     auto* back = control<QPushButton>(wizard_.get(), "BackBut");

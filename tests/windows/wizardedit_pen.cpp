@@ -46,20 +46,19 @@ void TestWizardPen::strokes_data()
                                         << QStringList{"........", "..#.....", "..#.....", "..###...", "........"}
                                         << "Erase on normal";
     // One move across the whole sprite, as a fast mouse reports it.
-    QTest::newRow("fast drag leaves no gap") << QList<QPoint>{{0, 4}, {7, 0}, {7, 0}} << true << false
-                                             << QStringList{".......#", "..##.##.", "..###...", ".####...", "#......."}
-                                             << "Draw on normal";
-    QTest::newRow("drag off the edge and back") << QList<QPoint>{{6, 2}, {12, 2}, {6, 4}} << true << false
-                                                << QStringList{"........", "..##....", "..#...##", "..###...", "......##"}
-                                                << "Draw on normal";
+    QTest::newRow("fast drag leaves no gap")
+        << QList<QPoint>{{0, 4}, {7, 0}, {7, 0}} << true << false
+        << QStringList{".......#", "..##.##.", "..###...", ".####...", "#......."} << "Draw on normal";
+    QTest::newRow("drag off the edge and back")
+        << QList<QPoint>{{6, 2}, {12, 2}, {6, 4}} << true << false
+        << QStringList{"........", "..##....", "..#...##", "..###...", "......##"} << "Draw on normal";
     // The wanderings in between leave nothing: one line from press to release.
-    QTest::newRow("Shift draws a straight line") << QList<QPoint>{{0, 0}, {7, 4}, {0, 4}, {7, 0}, {7, 2}} << true
-                                                 << true
-                                                 << QStringList{"##......", "..####..", "..#...##", "..###...", "........"}
-                                                 << "Line on normal";
-    QTest::newRow("Shift with the right button") << QList<QPoint>{{2, 3}, {4, 0}, {4, 3}} << false << true
-                                                 << QStringList{"........", "..##....", "..#.....", "........", "........"}
-                                                 << "Erase line on normal";
+    QTest::newRow("Shift draws a straight line")
+        << QList<QPoint>{{0, 0}, {7, 4}, {0, 4}, {7, 0}, {7, 2}} << true << true
+        << QStringList{"##......", "..####..", "..#...##", "..###...", "........"} << "Line on normal";
+    QTest::newRow("Shift with the right button")
+        << QList<QPoint>{{2, 3}, {4, 0}, {4, 3}} << false << true
+        << QStringList{"........", "..##....", "..#.....", "........", "........"} << "Erase line on normal";
 }
 
 void TestWizardPen::strokes()

@@ -12,10 +12,10 @@
 #include "Suites.h"
 #include "WizardEditFixture.h"
 
-using palvorn::pictures::takePictureFile;
 using palvorn::ConvertMode;
 using palvorn::GreyPicture;
 using palvorn::Sprite;
+using palvorn::pictures::takePictureFile;
 
 class TestWizardShape : public QObject, private WizardEditFixture {
     Q_OBJECT
@@ -49,7 +49,8 @@ void TestWizardShape::operations_data()
     QTest::addColumn<QStringList>("marks");  // empty: dropped
     QTest::addColumn<QString>("name");
 
-    QTest::newRow("wider") << "width 10" << QStringList{"..........", "..##......", "..#.......", "..###.....", ".........."}
+    QTest::newRow("wider") << "width 10"
+                           << QStringList{"..........", "..##......", "..#.......", "..###.....", ".........."}
                            << QStringList{"..........", "....#.....", "...#......", "..........", ".........."}
                            << "Size 10 x 5 for normal";
     QTest::newRow("narrower") << "width 3" << QStringList{"...", "..#", "..#", "..#", "..."}
@@ -69,7 +70,8 @@ void TestWizardShape::operations_data()
     // Marks flag dark pixels left clear; inverted, they mean nothing.
     QTest::newRow("invert") << "InvertBut" << QStringList{"########", "##..####", "##.#####", "##...###", "########"}
                             << QStringList{} << "Invert normal";
-    QTest::newRow("shift left wraps") << "Left" << QStringList{"........", ".##.....", ".#......", ".###....", "........"}
+    QTest::newRow("shift left wraps") << "Left"
+                                      << QStringList{"........", ".##.....", ".#......", ".###....", "........"}
                                       << QStringList{"........", "...#....", "..#.....", "........", "........"}
                                       << "Shift normal left";
     QTest::newRow("shift up wraps") << "Up" << QStringList{"..##....", "..#.....", "..###...", "........", "........"}
@@ -81,7 +83,8 @@ void TestWizardShape::operations_data()
     QTest::newRow("shift down") << "Down" << QStringList{"........", "........", "..##....", "..#.....", "..###..."}
                                 << QStringList{"........", "........", "....#...", "...#....", "........"}
                                 << "Shift normal down";
-    QTest::newRow("copy from") << "copy" << QStringList{"#.#", ".#."} << QStringList{"...", "..."} << "Copy hurt into normal";
+    QTest::newRow("copy from") << "copy" << QStringList{"#.#", ".#."} << QStringList{"...", "..."}
+                               << "Copy hurt into normal";
 }
 
 void TestWizardShape::operations()
@@ -93,8 +96,9 @@ void TestWizardShape::operations()
 
     // Step 5 holds a sprite of its own, with a picture, to copy from.
     const auto picture = std::make_shared<const GreyPicture>(
-        3, 2, std::vector<std::uint16_t>{GreyPicture::kBlack, GreyPicture::kWhite, GreyPicture::kBlack,
-                                         GreyPicture::kWhite, GreyPicture::kBlack, GreyPicture::kWhite});
+        3, 2,
+        std::vector<std::uint16_t>{GreyPicture::kBlack, GreyPicture::kWhite, GreyPicture::kBlack, GreyPicture::kWhite,
+                                   GreyPicture::kBlack, GreyPicture::kWhite});
     for (int step = 1; step < 5; ++step)
         click("NextBut");
     wizard_->takeIn(taken(picture));
@@ -185,7 +189,8 @@ void TestWizardShape::tooLargeSizeChangesNothing()
     const palvorn::EnemyDocument before = wizard_->document();
     find<QSpinBox>("SpriteHeight")->setValue(4097);
     QCOMPARE(recorder_->warnings.size(), 1);
-    QVERIFY2(recorder_->warnings[0].text.contains(QStringLiteral("4096 x 4097")), qPrintable(recorder_->warnings[0].text));
+    QVERIFY2(recorder_->warnings[0].text.contains(QStringLiteral("4096 x 4097")),
+             qPrintable(recorder_->warnings[0].text));
     QCOMPARE(wizard_->document(), before);
     QCOMPARE(find<QSpinBox>("SpriteHeight")->value(), 8);
     QCOMPARE(wizard_->history().size(), std::size_t(1));

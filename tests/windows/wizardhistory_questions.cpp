@@ -85,9 +85,9 @@ void TestWizardQuestions::cancelAfterOpenKeepsTheFile()
 
 void TestWizardQuestions::createAsksBeforeReplacingAnother_data()
 {
-    QTest::addColumn<QString>("before");   // what happened before the Create looked at
+    QTest::addColumn<QString>("before");  // what happened before the Create looked at
     QTest::addColumn<bool>("asks");
-    QTest::addColumn<bool>("replace");     // the answer
+    QTest::addColumn<bool>("replace");  // the answer
 
     QTest::newRow("no file there") << "" << false << false;
     QTest::newRow("another enemy there, Cancel") << "other" << true << false;
@@ -166,8 +166,8 @@ void TestWizardQuestions::createAsksBeforeReplacingAnother()
         return;
     }
     QCOMPARE(launcher_->starts.size(), starts + 1);
-    QCOMPARE(road::valueFields(target).value(0), settings->enemy().settings.minHP == "21" ? QByteArray("21")
-                                                                                           : QByteArray("20"));
+    QCOMPARE(road::valueFields(target).value(0),
+             settings->enemy().settings.minHP == "21" ? QByteArray("21") : QByteArray("20"));
     QCOMPARE(wizard_->document().file, std::filesystem::path(target.toStdString()));
     QVERIFY(!wizard_->document().unsaved());
 }

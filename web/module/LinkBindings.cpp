@@ -85,9 +85,9 @@ val bytesOut(const std::vector<std::uint8_t>& bytes)
 
 val identify(int vendorId, int productId, const std::string& name, int release)
 {
-    const auto found = calclink::identifyUsbDevice(static_cast<std::uint16_t>(vendorId),
-                                                   static_cast<std::uint16_t>(productId), name,
-                                                   static_cast<std::uint16_t>(release));
+    const auto found =
+        calclink::identifyUsbDevice(static_cast<std::uint16_t>(vendorId), static_cast<std::uint16_t>(productId), name,
+                                    static_cast<std::uint16_t>(release));
     if (!found)
         return val::null();
     val out = val::object();

@@ -154,8 +154,8 @@ public:
         s.minHP = text();
         s.maxHP = text();
         s.money = text();
-        for (int* v : {&s.highDefense, &s.lowDefense, &s.highAttack, &s.lowAttack, &s.specialAttack, &s.blockChance,
-                       &s.attacks})
+        for (int* v :
+             {&s.highDefense, &s.lowDefense, &s.highAttack, &s.lowAttack, &s.specialAttack, &s.blockChance, &s.attacks})
             *v = i32();
         return s;
     }

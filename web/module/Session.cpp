@@ -93,8 +93,8 @@ std::string Session::takePicture(int pose, int width, int height, const std::uin
     palvorn::GreyPicture::Levels levels(std::size_t(width) * std::size_t(height));
     for (std::size_t i = 0; i < levels.size(); ++i)
         levels[i] = palvorn::greyLevel8(rgba[4 * i], rgba[4 * i + 1], rgba[4 * i + 2], rgba[4 * i + 3]);
-    auto picture = std::make_shared<const palvorn::GreyPicture>(width, height, std::move(levels),
-                                                                palvorn::GreyPicture::Checked{});
+    auto picture =
+        std::make_shared<const palvorn::GreyPicture>(width, height, std::move(levels), palvorn::GreyPicture::Checked{});
     palvorn::Converted exact = palvorn::convert(*picture, {});
     const char* lossy = format == PictureFormat::Jpeg ? "JPEG" : format == PictureFormat::Webp ? "WebP" : nullptr;
     const palvorn::StartingConversion start =
@@ -217,9 +217,8 @@ void Session::endStroke()
     if (after == stroke.before)
         return;
     // The document shows the stroke's end already: the history only records it.
-    history_.record(std::make_unique<palvorn::SpriteChange>(
-        (stroke.set ? "Draw on " : "Erase on ") + word(stroke.pose), stroke.pose, std::move(stroke.before),
-        std::move(after)));
+    history_.record(std::make_unique<palvorn::SpriteChange>((stroke.set ? "Draw on " : "Erase on ") + word(stroke.pose),
+                                                            stroke.pose, std::move(stroke.before), std::move(after)));
 }
 
 std::string Session::resize(int pose, int width, int height)
@@ -229,12 +228,12 @@ std::string Session::resize(int pose, int width, int height)
         return {};
     if (!palvorn::pictureWithinBound(width, height) || std::int64_t(width) * height > palvorn::kMaxPicturePixels)
         return "A sprite of " + std::to_string(width) + " x " + std::to_string(height) +
-               " pixels is too large: Width times Height may be at most " +
-               std::to_string(palvorn::kMaxPicturePixels) + " pixels (" + std::to_string(palvorn::kMaxPictureSide) +
-               " x " + std::to_string(palvorn::kMaxPictureSide) + ").";
-    return change(pose, "Size " + std::to_string(width) + " x " + std::to_string(height) + " for " + word(pose),
-                  transformed(std::move(state),
-                              [&](const palvorn::Sprite& s) { return palvorn::resized(s, width, height); }));
+               " pixels is too large: Width times Height may be at most " + std::to_string(palvorn::kMaxPicturePixels) +
+               " pixels (" + std::to_string(palvorn::kMaxPictureSide) + " x " +
+               std::to_string(palvorn::kMaxPictureSide) + ").";
+    return change(
+        pose, "Size " + std::to_string(width) + " x " + std::to_string(height) + " for " + word(pose),
+        transformed(std::move(state), [&](const palvorn::Sprite& s) { return palvorn::resized(s, width, height); }));
 }
 
 std::string Session::trim(int pose)

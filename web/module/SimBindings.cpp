@@ -70,13 +70,18 @@ private:
         const auto has = [&s](const char* key) { return s[key].as<bool>(); };
         if (s.isUndefined() || s.isNull())
             return w;
-        if (has("outOfMemory")) w.outOfMemory = true;
-        if (has("busy")) w.busy = true;
-        if (has("skipsName")) w.skipsName = true;
-        if (!s["silentAfterWrites"].isUndefined()) w.silentAfterWrites = s["silentAfterWrites"].as<int>();
+        if (has("outOfMemory"))
+            w.outOfMemory = true;
+        if (has("busy"))
+            w.busy = true;
+        if (has("skipsName"))
+            w.skipsName = true;
+        if (!s["silentAfterWrites"].isUndefined())
+            w.silentAfterWrites = s["silentAfterWrites"].as<int>();
         if (!s["bufferRequestMidTransfer"].isUndefined())
             w.bufferRequestMidTransfer = s["bufferRequestMidTransfer"].as<unsigned>();
-        if (!s["delayMs"].isUndefined()) w.delayMs = s["delayMs"].as<unsigned>();
+        if (!s["delayMs"].isUndefined())
+            w.delayMs = s["delayMs"].as<unsigned>();
         return w;
     }
 

@@ -120,9 +120,9 @@ val settingsNotes(const palvorn::EnemySettings& settings)
     const int maxHP = palvorn::fieldValue(settings.maxHP);
     const int increment = palvorn::hpIncrement(maxHP, minHP);
     const std::optional<int> kept = maxHP > minHP ? palvorn::maxHPFor(minHP, increment) : std::nullopt;
-    o.set("maxHP", kept && *kept != maxHP ? "Kept as " + std::to_string(*kept) + " (Min HP + 9 \u00d7 " +
-                                                std::to_string(increment) + ")"
-                                          : std::string());
+    o.set("maxHP", kept && *kept != maxHP
+                       ? "Kept as " + std::to_string(*kept) + " (Min HP + 9 \u00d7 " + std::to_string(increment) + ")"
+                       : std::string());
     std::string item;
     constexpr const char* kBlanks = " \t\n\r\v\f";  // what the item box's text is trimmed of
     if (settings.item < 0 && settings.itemText != palvorn::kNoItemChosen) {

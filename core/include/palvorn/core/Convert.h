@@ -60,7 +60,9 @@ struct LevelAllocator : RowAllocator<T> {
     };
     LevelAllocator() = default;
     template <class U>
-    constexpr LevelAllocator(const LevelAllocator<U>&) noexcept {}
+    constexpr LevelAllocator(const LevelAllocator<U>&) noexcept
+    {
+    }
     template <class U>
     void construct(U* p) noexcept
     {

@@ -23,7 +23,6 @@ inline constexpr bool kWindowsFileNames = false;
 inline constexpr const char* kBuildScript = "asm.sh";
 #endif
 
-
 // What a refusal is about, for a caller that names its own input.
 struct Subject {
     enum class Kind {
@@ -90,12 +89,12 @@ using FolderMaker = std::function<std::string()>;
 
 struct CreateOutcome {
     enum class Status {
-        Refused,     // a check failed; nothing was written
+        Refused,      // a check failed; nothing was written
         NotReplaced,  // NAME.asm holds another enemy and was kept: nothing written, no script started
-        NotWritten,  // NAME.asm could not be written; an older one is untouched; no script started
-        NotStarted,  // NAME.asm written, the build script could not be started
-        Written,     // NAME.asm written; no build script was asked for
-        Started,     // NAME.asm written and the build script started
+        NotWritten,   // NAME.asm could not be written; an older one is untouched; no script started
+        NotStarted,   // NAME.asm written, the build script could not be started
+        Written,      // NAME.asm written; no build script was asked for
+        Started,      // NAME.asm written and the build script started
     };
     Status status = Status::Refused;
     std::string title;  // the message for a status that is not a success

@@ -54,10 +54,10 @@ struct FightingValues {
 struct EnemySettings : FightingValues {
     std::string name = "Robot";
     std::string itemText = std::string(kNoItemChosen);  // what the item box shows
-    int item = -1;        // chosen entry 0..5; -1 when the text names none (typed text)
-    std::string minHP;    // up to 3 digits
-    std::string maxHP;    // up to 3 digits; only feeds the increment and the HP check
-    std::string money;    // up to 2 digits
+    int item = -1;                                      // chosen entry 0..5; -1 when the text names none (typed text)
+    std::string minHP;                                  // up to 3 digits
+    std::string maxHP;                                  // up to 3 digits; only feeds the increment and the HP check
+    std::string money;                                  // up to 2 digits
 
     friend bool operator==(const EnemySettings&, const EnemySettings&) = default;
 };

@@ -13,13 +13,31 @@ namespace palvorn {
 // The packed form of a picture row, coded here and nowhere else: pixel x is
 // the bit pixelBit(x) of byte byteOf(x), the leftmost pixel in the highest bit;
 // a row has bytesPerRow(width) bytes, the last padded with clear bits.
-constexpr int bytesPerRow(int width) { return (width + 7) / 8; }
-constexpr int packedSize(int width, int height) { return bytesPerRow(width) * height; }
-constexpr int byteOf(int x) { return x >> 3; }
-constexpr std::uint8_t pixelBit(int x) { return static_cast<std::uint8_t>(0x80u >> (x & 7)); }
-constexpr bool rowPixel(const std::uint8_t* row, int x) { return (row[byteOf(x)] & pixelBit(x)) != 0; }
+constexpr int bytesPerRow(int width)
+{
+    return (width + 7) / 8;
+}
+constexpr int packedSize(int width, int height)
+{
+    return bytesPerRow(width) * height;
+}
+constexpr int byteOf(int x)
+{
+    return x >> 3;
+}
+constexpr std::uint8_t pixelBit(int x)
+{
+    return static_cast<std::uint8_t>(0x80u >> (x & 7));
+}
+constexpr bool rowPixel(const std::uint8_t* row, int x)
+{
+    return (row[byteOf(x)] & pixelBit(x)) != 0;
+}
 // The bits of pixel x and those right of it within its byte.
-constexpr std::uint8_t pixelsFrom(int x) { return static_cast<std::uint8_t>(0xFFu >> (x & 7)); }
+constexpr std::uint8_t pixelsFrom(int x)
+{
+    return static_cast<std::uint8_t>(0xFFu >> (x & 7));
+}
 // The bits of the pixels left of x within the byte of pixel x - 1 (all
 // eight when x is a multiple of 8): a row's last byte without its padding.
 constexpr std::uint8_t pixelsBefore(int x)
@@ -56,7 +74,9 @@ struct RowAllocator {
     using value_type = T;
     RowAllocator() = default;
     template <class U>
-    constexpr RowAllocator(const RowAllocator<U>&) noexcept {}
+    constexpr RowAllocator(const RowAllocator<U>&) noexcept
+    {
+    }
     T* allocate(std::size_t n) { return static_cast<T*>(allocateRows(n * sizeof(T))); }
     void deallocate(T* p, std::size_t n) noexcept { freeRows(p, n * sizeof(T)); }
     friend bool operator==(const RowAllocator&, const RowAllocator&) { return true; }
@@ -72,7 +92,7 @@ class Sprite {
 public:
     static constexpr int kMaxSide = 32767;
 
-    Sprite() = default;  // the empty picture, 0 × 0
+    Sprite() = default;             // the empty picture, 0 × 0
     Sprite(int width, int height);  // all clear; throws std::invalid_argument outside 0..kMaxSide
     // From rows already packed, top to bottom, bytesPerRow(width) bytes each;
     // padding bits are cleared. Throws std::invalid_argument for a side

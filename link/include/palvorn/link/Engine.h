@@ -33,8 +33,8 @@ namespace calclink {
 
 // One variable to send, as a program file holds it.
 struct Variable {
-    std::string name;                // the name on the calculator, at most 8 bytes, "SLIME"
-    std::uint8_t type = 0;           // 0x05 program, 0x06 protected program
+    std::string name;       // the name on the calculator, at most 8 bytes, "SLIME"
+    std::uint8_t type = 0;  // 0x05 program, 0x06 protected program
     std::uint8_t version = 0;
     bool archived = false;
     std::vector<std::uint8_t> data;  // the variable's bytes: a program's length word and body
@@ -49,8 +49,8 @@ struct Request {
 };
 
 struct EngineSettings {
-    std::string calculator;           // its name in messages, "TI-84 Plus"
-    std::uint32_t timeoutMs = 1500;   // the longest wait for any one answer
+    std::string calculator;          // its name in messages, "TI-84 Plus"
+    std::uint32_t timeoutMs = 1500;  // the longest wait for any one answer
 };
 
 class Engine {
@@ -125,9 +125,9 @@ private:
     Progress progress_;
     std::vector<std::uint8_t> input_;
     std::size_t taken_ = 0;
-    bool awaiting_ = false;        // an answer is awaited: reads share its time
-    std::uint32_t budgetMs_ = 0;   // what is left of the timeout for it
-    int emptyReads_ = 0;           // zero-length transfers in a row while awaiting it
+    bool awaiting_ = false;       // an answer is awaited: reads share its time
+    std::uint32_t budgetMs_ = 0;  // what is left of the timeout for it
+    int emptyReads_ = 0;          // zero-length transfers in a row while awaiting it
 };
 
 }  // namespace calclink

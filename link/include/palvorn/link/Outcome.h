@@ -30,7 +30,7 @@ enum class Failure {
     OutOfMemory,   // the calculator refused for want of RAM
     Rejected,      // the calculator refused the program otherwise
     Cancelled,
-    LinkError,     // the transfer broke off (checksum, packet, cable error)
+    LinkError,  // the transfer broke off (checksum, packet, cable error)
 };
 
 struct Outcome {
@@ -43,9 +43,9 @@ struct Outcome {
 
 // What the words of a failure may name.
 struct FailureDetails {
-    std::string calculator;   // "TI-84 Plus", empty when not known
-    std::string variable;     // the program's name on the calculator, "SLIME"
-    std::uint32_t size = 0;   // the variable's size in bytes
+    std::string calculator;  // "TI-84 Plus", empty when not known
+    std::string variable;    // the program's name on the calculator, "SLIME"
+    std::uint32_t size = 0;  // the variable's size in bytes
     // Rejected: the calculator's own error number, 0 when it gave none;
     // LinkError: the sender's error number, shown for a bug report.
     int code = 0;

@@ -44,7 +44,7 @@ public:
         int type = -1;
         std::uint32_t size = 0;  // the size announced
         std::vector<std::uint8_t> data;
-        bool ended = false;      // the end of the transmission came
+        bool ended = false;  // the end of the transmission came
     };
 
     explicit SimulatedCalculator(Model model, Switches switches = {});

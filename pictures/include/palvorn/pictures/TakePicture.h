@@ -44,11 +44,8 @@ struct TakenPicture {
     TakenPicture(palvorn::Sprite takenSprite, palvorn::Sprite takenMarked,
                  std::shared_ptr<const palvorn::GreyPicture> takenPicture, palvorn::Conversion takenConversion = {},
                  QString takenNote = {})
-        : sprite(std::move(takenSprite)),
-          marked(std::move(takenMarked)),
-          picture(std::move(takenPicture)),
-          conversion(takenConversion),
-          note(std::move(takenNote))
+        : sprite(std::move(takenSprite)), marked(std::move(takenMarked)), picture(std::move(takenPicture)),
+          conversion(takenConversion), note(std::move(takenNote))
     {
     }
 

@@ -71,8 +71,7 @@ void setSaveFileDialog(SaveFileDialog dialog);
 // the reason, naming the script.
 using ScriptLauncher = std::function<QString(const QString& script, const QString& argument, const QString& folder,
                                              const QString& statusFile)>;
-QString startScript(const QString& script, const QString& argument, const QString& folder,
-                    const QString& statusFile);
+QString startScript(const QString& script, const QString& argument, const QString& folder, const QString& statusFile);
 void setScriptLauncher(ScriptLauncher launcher);
 
 // Opens folder in the desktop's file manager. Returns false when no

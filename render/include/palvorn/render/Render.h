@@ -18,10 +18,10 @@
 namespace render {
 
 // The picture box.
-inline constexpr QRgb kSetColour = qRgb(0, 0, 0);           // packed as a set bit
-inline constexpr QRgb kClearColour = qRgb(255, 255, 255);   // packed as a clear bit
-inline constexpr QRgb kMarkedColour = qRgb(255, 96, 0);     // looks dark, packed clear
-inline constexpr QRgb kBoxColour = qRgb(212, 212, 212);     // the box around the picture
+inline constexpr QRgb kSetColour = qRgb(0, 0, 0);          // packed as a set bit
+inline constexpr QRgb kClearColour = qRgb(255, 255, 255);  // packed as a clear bit
+inline constexpr QRgb kMarkedColour = qRgb(255, 96, 0);    // looks dark, packed clear
+inline constexpr QRgb kBoxColour = qRgb(212, 212, 212);    // the box around the picture
 
 // The calculator screen: a light LCD background with dark ink.
 inline constexpr QRgb kScreenColour = qRgb(199, 207, 161);
@@ -110,7 +110,6 @@ QString screenNote(const palvorn::Sprite& shown, const palvorn::Sprite& normal);
 // the widest and the tallest pose fit the box (scaleFor of their largest
 // width and height), so a larger pose never looks smaller. An empty sprite
 // gives a null image.
-std::array<QImage, palvorn::kPoses> renderPoses(const std::array<palvorn::Sprite, palvorn::kPoses>& sprites,
-                                                QSize box);
+std::array<QImage, palvorn::kPoses> renderPoses(const std::array<palvorn::Sprite, palvorn::kPoses>& sprites, QSize box);
 
 }  // namespace render
