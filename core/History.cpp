@@ -1,5 +1,7 @@
 #include <palvorn/core/History.h>
 
+#include <stdexcept>
+
 namespace palvorn {
 
 bool EnemyDocument::unsaved() const
@@ -30,6 +32,17 @@ PoseState poseState(const EnemyDocument& document, int pose)
 {
     const auto i = static_cast<std::size_t>(pose);
     return {document.enemy.sprites.at(i), document.marked.at(i), document.sources.at(i)};
+}
+
+PoseState reconverted(PoseState state, const Conversion& conversion)
+{
+    if (!state.source.picture)
+        throw std::logic_error("a pose without its picture cannot be converted again");
+    Converted result = convert(*state.source.picture, conversion);
+    state.sprite = std::move(result.sprite);
+    state.marked = std::move(result.marked);
+    state.source.conversion = conversion;
+    return state;
 }
 
 SpriteChange::SpriteChange(std::string name, const EnemyDocument& document, int pose, PoseState after)

@@ -34,16 +34,6 @@ QString thresholdText(int value)
     return QCoreApplication::translate("ConversionControls", "Threshold: %1%").arg(value);
 }
 
-// state converted again from its kept picture (which it must have).
-palvorn::PoseState converted(palvorn::PoseState state, const palvorn::Conversion& conversion)
-{
-    palvorn::Converted result = palvorn::convert(*state.source.picture, conversion);
-    state.sprite = std::move(result.sprite);
-    state.marked = std::move(result.marked);
-    state.source.conversion = conversion;
-    return state;
-}
-
 // The largest scale that fits the pose's picture into the size limit.
 std::optional<int> fitOf(const palvorn::PoseState& state)
 {
@@ -181,7 +171,7 @@ void ConversionControls::changeMode(int index)
     conversion.mode = static_cast<palvorn::ConvertMode>(index);
     const QString name =
         tr("%1 for %2").arg(coreText(palvorn::convertModeName(conversion.mode)), widgets::poseName(pose_));
-    model_.changePose(pose_, name, converted(state, conversion));
+    model_.changePose(pose_, name, palvorn::reconverted(state, conversion));
 }
 
 void ConversionControls::moveThreshold(int value)
@@ -195,13 +185,13 @@ void ConversionControls::moveThreshold(int value)
     const QString name = tr("Threshold %1% for %2").arg(value).arg(widgets::poseName(pose_));
     if (!thresholdSlider_->isSliderDown()) {
         // A key, a click beside the handle: one step each.
-        model_.changePose(pose_, name, converted(std::move(state), conversion));
+        model_.changePose(pose_, name, palvorn::reconverted(std::move(state), conversion));
         return;
     }
     // A drag: the sprite follows it, and it is one step when it ends.
     if (!model_.isLive() || model_.liveTag() != this)
         model_.beginLive(pose_, name, this);
-    model_.updateLive(converted(std::move(state), conversion), name);
+    model_.updateLive(palvorn::reconverted(std::move(state), conversion), name);
 }
 
 void ConversionControls::endDrag()
@@ -262,13 +252,13 @@ void ConversionControls::changeScale(int value)
     const QString name = tr("Scale %1 % for %2").arg(value).arg(widgets::poseName(pose_));
     if (!scaleHeld_ && !wheelEnd_->isActive()) {
         // A value typed, or set at once: one step.
-        model_.changePose(pose_, name, converted(std::move(state), conversion));
+        model_.changePose(pose_, name, palvorn::reconverted(std::move(state), conversion));
         return;
     }
     // A hold: the sprite follows it, and it is one step when it ends.
     if (!liveIsMine())
         model_.beginLive(pose_, name, this);
-    model_.updateLive(converted(std::move(state), conversion), name);
+    model_.updateLive(palvorn::reconverted(std::move(state), conversion), name);
 }
 
 void ConversionControls::endHold()
@@ -296,7 +286,7 @@ void ConversionControls::fit()
     palvorn::Conversion conversion = state.source.conversion;
     conversion.scale = *fits;
     model_.changePose(pose_, tr("Fit %1 at %2 %").arg(widgets::poseName(pose_)).arg(*fits),
-                      converted(state, conversion));
+                      palvorn::reconverted(state, conversion));
 }
 
 void ConversionControls::applyToAll()
@@ -309,7 +299,7 @@ void ConversionControls::applyToAll()
         after[std::size_t(pose)] = model_.pose(pose);
         palvorn::PoseState& state = after[std::size_t(pose)];
         if (state.source.picture && state.source.conversion != conversion) {
-            state = converted(std::move(state), conversion);
+            state = palvorn::reconverted(std::move(state), conversion);
             any = true;
         }
     }

@@ -38,6 +38,7 @@ private slots:
     void boundedLength();
     void boundedMemory();
     void keptPictureCountsOnce();
+    void reconvertingKeepsThePicture();
     void unsavedWork();
     void fivePosesAreOneStep();
 };
@@ -165,6 +166,23 @@ void TestHistory::keptPictureCountsOnce()
     history.undo(doc);
     QCOMPARE(doc.sources[1].picture, picture);
     QCOMPARE(doc.sources[1].conversion.threshold, 20);
+}
+
+// A pose converted again keeps its picture and records the new conversion;
+// one without a picture (opened, drawn) is refused, not read through null.
+void TestHistory::reconvertingKeepsThePicture()
+{
+    using palvorn::PoseState;
+    const auto picture =
+        std::make_shared<const palvorn::GreyPicture>(2, 1, std::vector<std::uint16_t>{0, palvorn::GreyPicture::kWhite});
+    const palvorn::Conversion dark{palvorn::ConvertMode::Threshold, 70};
+    const PoseState state = palvorn::reconverted(PoseState{Sprite(1, 1), Sprite{}, {picture, {}}}, dark);
+    QCOMPARE(state.source.picture, picture);
+    QCOMPARE(state.source.conversion, dark);
+    QCOMPARE(state.sprite, palvorn::convert(*picture, dark).sprite);
+    QCOMPARE(state.sprite.width(), 2);
+
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, palvorn::reconverted(PoseState{Sprite(3, 3), Sprite{}, {}}, dark));
 }
 
 void TestHistory::unsavedWork()

@@ -29,16 +29,6 @@ std::string modeName(palvorn::ConvertMode mode)
     return std::string(palvorn::convertModeName(mode));
 }
 
-// The pose converted again from its kept picture.
-palvorn::PoseState converted(palvorn::PoseState state, const palvorn::Conversion& conversion)
-{
-    palvorn::Converted result = palvorn::convert(*state.source.picture, conversion);
-    state.sprite = std::move(result.sprite);
-    state.marked = std::move(result.marked);
-    state.source.conversion = conversion;
-    return state;
-}
-
 // The pose after a sprite operation that keeps its marks in step.
 palvorn::PoseState stepped(palvorn::PoseState state, palvorn::MarkedSprite (*step)(const palvorn::MarkedSprite&))
 {
@@ -101,7 +91,7 @@ std::string Session::takePicture(int pose, int width, int height, const std::uin
         palvorn::startingConversion(palvorn::anySet(exact.sprite), palvorn::anySet(exact.marked), lossy);
     palvorn::PoseState after{std::move(exact.sprite), std::move(exact.marked), {picture, {}}};
     if (start.conversion != palvorn::Conversion{})
-        after = converted(std::move(after), start.conversion);
+        after = palvorn::reconverted(std::move(after), start.conversion);
     return change(pose, (fileName.empty() ? "picture" : fileName) + " into " + word(pose), std::move(after));
 }
 
@@ -114,7 +104,8 @@ std::string Session::setMode(int pose, int mode)
         throw std::out_of_range("conversion mode " + std::to_string(mode));
     palvorn::Conversion conversion = state.source.conversion;
     conversion.mode = static_cast<palvorn::ConvertMode>(mode);
-    return change(pose, modeName(conversion.mode) + " for " + word(pose), converted(std::move(state), conversion));
+    return change(pose, modeName(conversion.mode) + " for " + word(pose),
+                  palvorn::reconverted(std::move(state), conversion));
 }
 
 std::string Session::setThreshold(int pose, int threshold)
@@ -127,7 +118,7 @@ std::string Session::setThreshold(int pose, int threshold)
     palvorn::Conversion conversion = state.source.conversion;
     conversion.threshold = threshold;
     return change(pose, "Threshold " + std::to_string(threshold) + "% for " + word(pose),
-                  converted(std::move(state), conversion));
+                  palvorn::reconverted(std::move(state), conversion));
 }
 
 std::string Session::setScale(int pose, int scale)
@@ -140,7 +131,7 @@ std::string Session::setScale(int pose, int scale)
     palvorn::Conversion conversion = state.source.conversion;
     conversion.scale = scale;
     return change(pose, "Scale " + std::to_string(scale) + " % for " + word(pose),
-                  converted(std::move(state), conversion));
+                  palvorn::reconverted(std::move(state), conversion));
 }
 
 std::string Session::fit(int pose)
@@ -157,7 +148,7 @@ std::string Session::fit(int pose)
     palvorn::Conversion conversion = state.source.conversion;
     conversion.scale = *fits;
     return change(pose, "Fit " + word(pose) + " at " + std::to_string(*fits) + " %",
-                  converted(std::move(state), conversion));
+                  palvorn::reconverted(std::move(state), conversion));
 }
 
 std::string Session::useForAllPoses(int pose)
@@ -169,7 +160,7 @@ std::string Session::useForAllPoses(int pose)
     for (int p = 0; p < palvorn::kPoses; ++p) {
         palvorn::PoseState& state = after[std::size_t(p)] = poseOf(p);
         if (state.source.picture && state.source.conversion != conversion) {
-            state = converted(std::move(state), conversion);
+            state = palvorn::reconverted(std::move(state), conversion);
             any = true;
         }
     }

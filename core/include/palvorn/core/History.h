@@ -83,6 +83,9 @@ struct PoseState {
 };
 // What document holds in pose 0..4 (std::out_of_range otherwise).
 PoseState poseState(const EnemyDocument& document, int pose);
+// state converted again from its kept picture with conversion, which the
+// state then keeps; state must have a picture (std::logic_error otherwise).
+PoseState reconverted(PoseState state, const Conversion& conversion);
 
 // A new state of one pose (a picture taken in, a conversion, an edit);
 // nothing else changes.
