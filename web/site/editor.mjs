@@ -220,8 +220,12 @@ export class Editor {
     const limit = this.wizard.facts.limits.sizeLimit;
     const note = $('SpriteNote');
     if (state.overLimit) {
-      note.textContent = trf('Too large: this sprite packs into %1 bytes, over the limit of %2. Take a smaller picture to go on.',
-        state.bytes, limit) + (state.startNote ? ' ' + state.startNote : '');
+      // A kept picture can be scaled down right beside the note, which is
+      // quicker than taking another; a sprite without one cannot.
+      const text = state.hasPicture
+        ? 'Too large: this sprite packs into %1 bytes, over the limit of %2. Take a smaller picture, or use Fit or a smaller scale, to go on.'
+        : 'Too large: this sprite packs into %1 bytes, over the limit of %2. Take a smaller picture to go on.';
+      note.textContent = trf(text, state.bytes, limit) + (state.startNote ? ' ' + state.startNote : '');
     } else {
       const lines = [];
       if (state.width)

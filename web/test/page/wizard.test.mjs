@@ -236,7 +236,7 @@ describe('conversion', () => {
     await settled(page);
     assert.equal(taken.modeName, 'Threshold');
     assert.equal(await page.inputValue('#ConvertMode'), String(taken.mode));
-    assert.match(await page.textContent('#SpriteNote'), /^Too large: this sprite packs into \d+ bytes, over the limit of 200\. Take a smaller picture to go on\. No pure black: Threshold 50 %$/);
+    assert.match(await page.textContent('#SpriteNote'), /^Too large: this sprite packs into \d+ bytes, over the limit of 200\. Take a smaller picture, or use Fit or a smaller scale, to go on\. No pure black: Threshold 50 %$/);
     assert.equal(await page.isDisabled('#NextBut'), true);
     assert.match(await page.getAttribute('#NextBut', 'title'), /^Held: the normal sprite packs into/);
     assert.equal(await page.textContent('#ScreenNote'),
