@@ -10,14 +10,11 @@
 
 namespace {
 
-constexpr int kSent = 0;
-constexpr int kRefused = 1;
-constexpr const char* kProgram = "palvorn-enemy-creator";
+using cli::kProgram;
+using cli::kRefused;
+using cli::say;
 
-void say(std::FILE* stream, const std::string& text)
-{
-    std::fputs((text + "\n").c_str(), stream);
-}
+constexpr int kSent = cli::kDone;
 
 int refuse(std::FILE* err, const std::string& what, const std::string& message)
 {
