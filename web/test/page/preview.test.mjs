@@ -60,6 +60,26 @@ describe('the live preview', () => {
     site?.server.close();
   });
 
+  test('a sprite with no kept picture has no preview, quietly', async () => {
+    const page = await openPage(browser.context, site.url);
+    await page.click('#NewBut');
+    await settled(page);
+    await page.fill('#SpriteWidth', '8');
+    await page.press('#SpriteWidth', 'Enter');
+    await waitForPose(page, 0, (p) => p.width === 8);
+    await settled(page);
+    assert.equal(await page.isDisabled('#ThresholdSlider'), true);
+    const start = await shown(page);
+    await slide(page, [30]);
+    await settled(page);
+    assert.deepEqual(await shown(page), start);
+    const asked = await page.evaluate(() => globalThis.palvorn.core.request('preview',
+      { pose: 0, threshold: 30, scale: 100, boxWidth: 100, boxHeight: 100 }));
+    assert.equal(asked.shown, null);
+    assert.equal(await page.isVisible('#MessageBox[open]'), false);
+    assert.deepEqual(page.errors, []);
+  });
+
   test('dragging shows the latest threshold with no step; letting go makes one; the scale box likewise', async () => {
     const page = await openPage(browser.context, site.url);
     const taken = await takePhoto(page, 300, 200);
@@ -144,25 +164,6 @@ describe('the live preview', () => {
     await page.click('#UndoBut');
     await waitForPose(page, 0, (p) => p.threshold === taken.threshold);
     assert.equal((await pageState(page)).undoName, start.undoName);
-    assert.deepEqual(page.errors, []);
-  });
-
-  test('a sprite with no kept picture has no preview, quietly', async () => {
-    const page = await openPage(browser.context, site.url);
-    await page.click('#NewBut');
-    await page.fill('#SpriteWidth', '8');
-    await page.press('#SpriteWidth', 'Enter');
-    await waitForPose(page, 0, (p) => p.width === 8);
-    await settled(page);
-    assert.equal(await page.isDisabled('#ThresholdSlider'), true);
-    const start = await shown(page);
-    await slide(page, [30]);
-    await settled(page);
-    assert.deepEqual(await shown(page), start);
-    const asked = await page.evaluate(() => globalThis.palvorn.core.request('preview',
-      { pose: 0, threshold: 30, scale: 100, boxWidth: 100, boxHeight: 100 }));
-    assert.equal(asked.shown, null);
-    assert.equal(await page.isVisible('#MessageBox[open]'), false);
     assert.deepEqual(page.errors, []);
   });
 });
