@@ -55,8 +55,11 @@ export class Editor {
     scaleBox.addEventListener('input', () => this.preview(this.current?.threshold, Number(scaleBox.value)));
     scaleBox.addEventListener('change', () => {
       const value = Number(scaleBox.value);
-      if (Number.isInteger(value))
+      const { minScale, maxScale } = this.wizard.facts.limits;
+      if (scaleBox.value !== '' && Number.isInteger(value) && value >= minScale && value <= maxScale)
         this.commit('setScale', value);
+      else if (this.current)
+        this.show(this.pose, this.current);  // no scale to take: the pose as it is, not a preview left behind
     });
     $('FitBut').addEventListener('click', () => change('fit', this.pose));
     $('ApplyAllBut').addEventListener('click', () => change('useForAllPoses', this.pose));

@@ -108,7 +108,16 @@ describe('the live preview', () => {
     assert.deepEqual([(await shown(page)).undoName, (await shown(page)).sprite], [start.undoName, start.sprite],
       'one undo takes the whole drag back');
 
-    // Typing a scale shows it before it is entered.
+    // Typing a scale shows it before it is entered; a box left empty
+    // takes nothing and shows the pose as it is again.
+    await page.fill('#ScaleBox', '40');
+    await settled(page);
+    assert.equal((await shown(page)).previewed.scale, 40);
+    await page.fill('#ScaleBox', '');
+    await page.press('#ScaleBox', 'Tab');
+    await settled(page);
+    assert.equal(await page.inputValue('#ScaleBox'), String(taken.scale));
+    assert.deepEqual([(await shown(page)).sprite, (await shown(page)).undoName], [start.sprite, start.undoName]);
     await page.fill('#ScaleBox', '40');
     await settled(page);
     const typed = await shown(page);
