@@ -6,7 +6,8 @@
 //    over 50 ms, beside the same picture decoded on the main thread;
 //  - Fit and Threshold on a kept 2000 x 2000 photo: the sprite on screen
 //    within 100 ms of the click, beside a plain copy of the same pixels to
-//    the worker and back;
+//    the worker and back; and the slider's live preview, from its 'input'
+//    to the previewed sprite drawn, beside the committed Threshold;
 //  - Weight: everything the first visit loads, gzip (goal <= 450 KB), with
 //    the WebAssembly's share.
 //   node web/bench/page.bench.mjs [--runs N] [--only ready|frozen|fit|weight]
@@ -155,6 +156,22 @@ async function clickToSprite(page, act) {
   }, act);
 }
 
+// Time from the slider's 'input' (moved, not let go) to the previewed
+// sprite drawn (the page's 'palvorn-preview-drawn' mark).
+async function inputToPreview(page) {
+  await page.evaluate(() => globalThis.palvorn.idle());
+  return page.evaluate(async () => {
+    const start = performance.now();
+    const slider = document.getElementById('ThresholdSlider');
+    slider.value = String(Number(slider.value) === 45 ? 55 : 45);
+    slider.dispatchEvent(new Event('input', { bubbles: true }));
+    const drawn = () => performance.getEntriesByName('palvorn-preview-drawn').find((m) => m.startTime >= start);
+    while (!drawn() && performance.now() - start < 10000)
+      await new Promise((done) => setTimeout(done, 1));
+    return drawn() ? drawn().startTime - start : Infinity;
+  });
+}
+
 async function fitAndThreshold(site, photo) {
   const browser = await startBrowser(kNoServiceWorker);
   try {
@@ -174,6 +191,9 @@ async function fitAndThreshold(site, photo) {
     const thresholds = [];
     for (let run = 0; run < runs; ++run)
       thresholds.push(await clickToSprite(page, 'threshold'));
+    const previews = [];
+    for (let run = 0; run < runs; ++run)
+      previews.push(await inputToPreview(page));
     const copies = [];
     for (let run = 0; run < runs; ++run) {
       copies.push(await page.evaluate(async () => {
@@ -186,6 +206,8 @@ async function fitAndThreshold(site, photo) {
     const copy = `2000x2000 RGBA to the worker and back ${ms(median(copies))}`;
     report('Fit on a 2000x2000 photo (median)', ms(fit), '<= 100 ms', copy);
     report('Threshold on it (median)', ms(median(thresholds)), '<= 100 ms', copy);
+    report('Threshold preview, input to sprite', ms(median(previews)), '<= 100 ms',
+      `the committed Threshold above ${ms(median(thresholds))}`);
   } finally {
     await browser.close();
   }

@@ -46,6 +46,9 @@
 //                 screenNote (what the screen cuts off: "Cut off: ...", or ""),
 //                 hasPicture, pictureWidth, pictureHeight, mode, modeName,
 //                 threshold, scale, fitScale (Fit's scale, or null)}
+//   s.preview(pose, threshold, scale) -> pose(i) as it would be at that
+//                 threshold and scale, or null without a kept picture: the
+//                 document and its history are not touched
 //   s.finishCheck() -> null | {title, text, subject}
 //   s.create() -> {refusal: null|{title, text, subject:{kind, field, pose}},
 //                  fileName: "Slime.asm", asm: Uint8Array, programName: "SLIME"}
@@ -86,6 +89,7 @@
 
 #include "../../tools/BuildSteps.h"
 #include "../../tools/ProgramWriter.h"
+#include "Preview.h"
 #include "Session.h"
 #include "Values.h"
 
@@ -299,6 +303,7 @@ EMSCRIPTEN_BINDINGS(palvorn_core)
         .function("serialise", &Guarded<&serialise>::call)
         .function("state", &Guarded<&state>::call)
         .function("pose", &Guarded<&poseObject>::call)
+        .function("preview", &Guarded<&preview>::call)
         .function("finishCheck", &Guarded<&finishCheck>::call)
         .function("create", &Guarded<&create>::call)
         .function("sheet", &Guarded<&sheet>::call)

@@ -64,7 +64,11 @@ val refusalObject(const std::optional<palvorn::Refusal>& refusal)
 
 val poseObject(const web::Session& s, int pose)
 {
-    const palvorn::PoseState state = s.poseOf(pose);
+    return poseStateObject(s, pose, s.poseOf(pose), s.startNote(pose));
+}
+
+val poseStateObject(const web::Session& s, int pose, const palvorn::PoseState& state, const std::string& startNote)
+{
     val o = spriteObject(state.sprite);
     const int bytes = state.sprite.packedSize();
     const int dark = palvorn::markedClearCount(state.sprite, state.marked);
@@ -74,9 +78,11 @@ val poseObject(const web::Session& s, int pose)
     o.set("marked", packed(state.marked));
     o.set("darkClear", dark);
     o.set("note", palvorn::pictureNoteText(state.sprite, dark));
-    o.set("startNote", s.startNote(pose));
-    const palvorn::Placement place = palvorn::placementFor(state.sprite, s.document().enemy.sprites[0]);
-    o.set("screenNote", palvorn::screenNoteText(state.sprite, s.document().enemy.sprites[0]));
+    o.set("startNote", startNote);
+    // The screen places every pose by the normal one: by this state when it is the normal pose.
+    const palvorn::Sprite& normal = pose == 0 ? state.sprite : s.document().enemy.sprites[0];
+    const palvorn::Placement place = palvorn::placementFor(state.sprite, normal);
+    o.set("screenNote", palvorn::screenNoteText(state.sprite, normal));
     o.set("robotX", place.robotX);
     o.set("robotY", place.robotY);
     const palvorn::GreyPicture* picture = state.source.picture.get();

@@ -30,6 +30,9 @@ emscripten::val refusalObject(const std::optional<palvorn::Refusal>& refusal);
 std::string sliderKey(const palvorn::ValueField& row);
 
 emscripten::val poseObject(const Session& s, int pose);
+// The same for state standing in pose 0..4, with its start note.
+emscripten::val poseStateObject(const Session& s, int pose, const palvorn::PoseState& state,
+                                const std::string& startNote);
 emscripten::val state(const Session& s);
 emscripten::val limits();
 emscripten::val convertModes();

@@ -43,15 +43,23 @@ export class Editor {
     const change = (...args) => this.wizard.change(...args);
     $('ConvertMode').addEventListener('change', (e) => change('setMode', this.pose, Number(e.target.value)));
     const slider = $('ThresholdSlider');
+    const scaleBox = $('ScaleBox');
+    // While the slider moves (or a scale is typed) the sprite shows each
+    // value; one step when the slider is let go (or a key sets it), not one
+    // a pixel.
     slider.addEventListener('input', () => {
       $('ThresholdLbl').textContent = trf('Threshold: %1%', slider.value);
+      this.preview(Number(slider.value), this.current?.scale);
     });
-    // One step when the slider is let go (or a key sets it), not one a pixel.
-    slider.addEventListener('change', () => change('setThreshold', this.pose, Number(slider.value)));
-    $('ScaleBox').addEventListener('change', (e) => {
-      const value = Number(e.target.value);
-      if (Number.isInteger(value))
-        change('setScale', this.pose, value);
+    slider.addEventListener('change', () => this.commit('setThreshold', Number(slider.value)));
+    scaleBox.addEventListener('input', () => this.preview(this.current?.threshold, Number(scaleBox.value)));
+    scaleBox.addEventListener('change', () => {
+      const value = Number(scaleBox.value);
+      const { minScale, maxScale } = this.wizard.facts.limits;
+      if (scaleBox.value !== '' && Number.isInteger(value) && value >= minScale && value <= maxScale)
+        this.commit('setScale', value);
+      else if (this.current)
+        this.show(this.pose, this.current);  // no scale to take: the pose as it is, not a preview left behind
     });
     $('FitBut').addEventListener('click', () => change('fit', this.pose));
     $('ApplyAllBut').addEventListener('click', () => change('useForAllPoses', this.pose));
@@ -214,6 +222,41 @@ export class Editor {
     performance.mark('palvorn-sprite-drawn');
     views.thumbs.forEach((image, i) => $(`StepThumb${i}`).querySelector('canvas').getContext('2d').putImageData(image, 0, 0));
     this.showNote(state);
+  }
+
+  // The pose converted at threshold and scale, drawn in the sprite box with
+  // its size and note; the document is not changed. The worker converts only
+  // the newest value asked, and an answer overtaken by a newer view, preview
+  // or change is dropped. The thumbnails and the screen follow the change.
+  async preview(threshold, scale) {
+    const state = this.current;
+    const { minThreshold, maxThreshold, minScale, maxScale } = this.wizard.facts.limits;
+    const within = (value, low, high) => Number.isInteger(value) && value >= low && value <= high;
+    if (!state?.hasPicture || !within(threshold, minThreshold, maxThreshold) || !within(scale, minScale, maxScale))
+      return;
+    const frame = $('SpriteFrame');
+    const asked = (this.asked = (this.asked ?? 0) + 1);
+    const pose = this.pose;
+    const reply = await this.core.request('preview', {
+      pose, threshold, scale,
+      boxWidth: Math.max(1, frame.clientWidth - 8), boxHeight: Math.max(1, frame.clientHeight - 8),
+    });
+    // How many previews the worker converted so far, for the tests and a curious console.
+    this.previewsComputed = reply.computed ?? this.previewsComputed;
+    if (reply.superseded || !reply.shown || asked !== this.asked)
+      return;
+    this.scale = reply.scale;
+    this.previewed = reply.shown;
+    showImage($('Sprite'), reply.sprite);
+    performance.mark('palvorn-preview-drawn');
+    $('SizeLbl').textContent = tr('Size: ') + reply.shown.bytes;
+    this.showNote(reply.shown);
+  }
+
+  // The conversion's change, one step; a preview still on its way is dropped.
+  commit(method, value) {
+    this.asked = (this.asked ?? 0) + 1;
+    return this.wizard.change(method, this.pose, value);
   }
 
   showNote(state) {

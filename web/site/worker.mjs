@@ -144,6 +144,50 @@ function screenOf(pose) {
   return { frame: { width, height, packed }, note: shown.screenNote };
 }
 
+// Previews while the threshold slider moves or a scale is typed: the newest
+// asked is the only one waiting, converted once the worker is free; one
+// overtaken before its turn, or by a change, is answered {superseded}.
+// Nothing of the session changes, and nothing is kept.
+let previewAsked = null;
+let previewWaiting = false;
+let previewsComputed = 0;
+
+function dropPreview() {
+  if (previewAsked)
+    self.postMessage({ id: previewAsked.id, ok: true, superseded: true });
+  previewAsked = null;
+}
+
+function askPreview(data) {
+  dropPreview();
+  previewAsked = data;
+  if (previewWaiting)
+    return;
+  previewWaiting = true;
+  queue = queue.then(async () => {
+    // The messages that came while the worker was busy are read first, so
+    // that the value converted is the newest one asked.
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    previewWaiting = false;
+    const asked = previewAsked;
+    previewAsked = null;
+    if (asked)
+      answer(asked.id, () => preview(asked));
+  });
+}
+
+// The pose as it would be at the asked threshold and scale, drawn for its
+// box as views draws it: {shown: null} for a pose with no kept picture.
+function preview({ pose, threshold, scale, boxWidth, boxHeight }) {
+  const shown = session.preview(pose, threshold, scale);
+  if (!shown)
+    return { shown: null, computed: previewsComputed };
+  ++previewsComputed;
+  const boxScale = scaleFor(shown.width, shown.height, boxWidth, boxHeight);
+  const sprite = renderSprite(shown, boxScale, true);
+  return { answer: { shown, scale: boxScale, sprite, computed: previewsComputed }, transfer: buffers([sprite]) };
+}
+
 function changed(message) {
   if (message === '' || message === undefined)
     keep();
@@ -317,27 +361,42 @@ const kOps = {
 
 // One request at a time, in the order sent: a pen stroke's points, a
 // picture being decoded and the edits after it reach the session in order.
+// Previews are the exception: see askPreview.
 let loadError = null;
 let queue = ready.catch((error) => {
   loadError = error;
 });
+
+// Answers request id with what reply() gives, or its fault.
+async function answer(id, reply) {
+  try {
+    if (loadError)
+      throw loadError;
+    const made = await reply();
+    // An answer with buffers to hand over says so: {answer, transfer}.
+    if (made.transfer)
+      self.postMessage({ id, ok: true, ...made.answer }, made.transfer);
+    else
+      self.postMessage({ id, ok: true, ...made });
+  } catch (error) {
+    self.postMessage({ id, ok: false, error: String(error?.stack ?? error) });
+  }
+}
+
+// What changes the session overtakes a preview still waiting: the preview
+// would show what is no longer so.
+const kOvertakes = new Set(['do', 'penLine', 'penEnd', 'undo', 'redo', 'startNew', 'take', 'open']);
+
 self.onmessage = ({ data }) => {
   const { id, op } = data;
-  queue = queue.then(async () => {
-    try {
-      if (loadError)
-        throw loadError;
-      const handler = kOps[op];
-      if (!handler)
-        throw new Error(`no such operation: ${op}`);
-      const reply = await handler(data);
-      // An answer with buffers to hand over says so: {answer, transfer}.
-      if (reply.transfer)
-        self.postMessage({ id, ok: true, ...reply.answer }, reply.transfer);
-      else
-        self.postMessage({ id, ok: true, ...reply });
-    } catch (error) {
-      self.postMessage({ id, ok: false, error: String(error?.stack ?? error) });
-    }
-  });
+  if (op === 'preview')
+    return askPreview(data);
+  if (kOvertakes.has(op))
+    dropPreview();
+  queue = queue.then(() => answer(id, () => {
+    const handler = kOps[op];
+    if (!handler)
+      throw new Error(`no such operation: ${op}`);
+    return handler(data);
+  }));
 };
