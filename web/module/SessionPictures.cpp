@@ -1,11 +1,13 @@
-// The session's picture operations: a picture taken in, and each pose's
-// conversion of its kept picture.
+// The session's picture operations: a picture taken in (a pose sheet into
+// all five poses), and each pose's conversion of its kept picture.
 #include "Session.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include <palvorn/core/PictureRules.h>
 #include <palvorn/core/Scale.h>
+#include <palvorn/core/Sheet.h>
 
 namespace web {
 
@@ -28,7 +30,16 @@ const char* kNoPicture = "No picture to convert: take a picture into this step f
 std::string Session::takePicture(int pose, int width, int height, const std::uint8_t* rgba, std::size_t length,
                                  const std::string& fileName, PictureFormat format)
 {
+    if (std::string refusal = holdPicture(pose, width, height, rgba, length, fileName, format); !refusal.empty())
+        return refusal;
+    return takeHeld(false);
+}
+
+std::string Session::holdPicture(int pose, int width, int height, const std::uint8_t* rgba, std::size_t length,
+                                 const std::string& fileName, PictureFormat format)
+{
     poseOf(pose);  // out of range throws before anything is taken
+    held_.reset();
     const std::string subject = fileName.empty() ? "The picture" : "The file \"" + fileName + "\"";
     if (width <= 0 || height <= 0)
         return subject + " is damaged or cut short.";
@@ -50,7 +61,29 @@ std::string Session::takePicture(int pose, int width, int height, const std::uin
     palvorn::PoseState after{std::move(exact.sprite), std::move(exact.marked), {picture, {}}};
     if (start.conversion != palvorn::Conversion{})
         after = palvorn::reconverted(std::move(after), start.conversion);
-    return change(pose, (fileName.empty() ? "picture" : fileName) + " into " + word(pose), std::move(after));
+
+    endStroke();
+    auto sheet = palvorn::sheetPoses(after.sprite, after.marked, after.source);
+    held_ = Held{pose, fileName.empty() ? "picture" : fileName, poseOf(pose), std::move(after), std::move(sheet)};
+    return {};
+}
+
+std::string Session::takeHeld(bool asSheet)
+{
+    endStroke();
+    std::optional<Held> held = std::exchange(held_, std::nullopt);
+    if (!held || poseOf(held->pose) != held->before)
+        return {};
+    if (!asSheet || !held->sheet)
+        return change(held->pose, held->what + " into " + word(held->pose), std::move(held->after));
+    bool any = false;
+    for (int p = 0; p < palvorn::kPoses; ++p)
+        any = any || (*held->sheet)[std::size_t(p)] != poseOf(p);
+    if (any)
+        history_.apply(std::make_unique<palvorn::PosesChange>(held->what + " into the five poses", document_,
+                                                              std::move(*held->sheet), held->pose),
+                       document_);
+    return {};
 }
 
 std::string Session::setMode(int pose, int mode)
