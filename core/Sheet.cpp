@@ -73,6 +73,27 @@ std::optional<SheetParts> sheetParts(const Sprite& sprite, const Sprite& marked)
                    [&](int x, int y) { return !sprite.pixel(x, y) && !marked.pixel(x, y); });
 }
 
+std::optional<std::array<PoseState, kPoses>> sheetPoses(const Sprite& sprite, const Sprite& marked,
+                                                        const PoseSource& source)
+{
+    const auto parts = source.picture ? sheetParts(*source.picture) : sheetParts(sprite, marked);
+    if (!parts)
+        return std::nullopt;
+    std::array<PoseState, kPoses> poses;
+    for (std::size_t i = 0; i < poses.size(); ++i) {
+        const PixelRect& part = (*parts)[i];
+        PoseState& pose = poses[i];
+        pose.sprite = cropped(sprite, part);
+        if (!marked.isEmpty())
+            pose.marked = cropped(marked, part);
+        if (source.picture)
+            pose.source.picture = std::make_shared<const GreyPicture>(
+                source.picture->cropped(part.left, part.top, part.width, part.height));
+        pose.source.conversion = source.conversion;
+    }
+    return poses;
+}
+
 Sprite sheetOf(const std::array<Sprite, kPoses>& poses)
 {
     int width = kSheetGap * (kPoses - 1);

@@ -14,7 +14,6 @@
 #include "Decoders.h"
 #include "Failure.h"
 #include <palvorn/core/Sheet.h>
-#include <palvorn/core/SpriteOps.h>
 
 namespace palvorn::pictures {
 
@@ -152,23 +151,14 @@ std::vector<TakenPicture> gifFrames(const QByteArray& bytes, int maxFrames)
 }  // namespace
 std::optional<PosePictures> sheetPoses(const TakenPicture& picture)
 {
-    const auto parts =
-        picture.picture ? palvorn::sheetParts(*picture.picture) : palvorn::sheetParts(picture.sprite, picture.marked);
-    if (!parts)
+    auto states = palvorn::sheetPoses(picture.sprite, picture.marked, {picture.picture, picture.conversion});
+    if (!states)
         return std::nullopt;
     PosePictures poses;
-    for (int i = 0; i < palvorn::kPoses; ++i) {
-        const palvorn::PixelRect& part = (*parts)[std::size_t(i)];
-        TakenPicture& pose = poses[std::size_t(i)];
-        pose.sprite = palvorn::cropped(picture.sprite, part);
-        if (!picture.marked.isEmpty())
-            pose.marked = palvorn::cropped(picture.marked, part);
-        if (picture.picture)
-            pose.picture = std::make_shared<const palvorn::GreyPicture>(
-                picture.picture->cropped(part.left, part.top, part.width, part.height));
-        // The sheet's conversion made the sprite cut here, so each part keeps it.
-        pose.conversion = picture.conversion;
-        pose.note = picture.note;
+    for (std::size_t i = 0; i < poses.size(); ++i) {
+        palvorn::PoseState& state = (*states)[i];
+        poses[i] = TakenPicture(std::move(state.sprite), std::move(state.marked), std::move(state.source.picture),
+                                state.source.conversion, picture.note);
     }
     return poses;
 }

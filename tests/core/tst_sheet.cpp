@@ -52,6 +52,7 @@ private slots:
     void rule_data();
     void rule();
     void ruleWithoutTheKeptPicture();
+    void posesOfASheet();
     void sheetOut();
     void sheetOutNamesAMissingPose();
     void sheetOutTakenBackGivesTheSamePoses();
@@ -112,6 +113,36 @@ void TestSheet::ruleWithoutTheKeptPicture()
     QCOMPARE(rectsOf(palvorn::sheetParts(topOnly, lowMark)),
              (Rects{{0, 0, 1, 1}, {2, 0, 1, 1}, {4, 0, 1, 1}, {6, 0, 1, 1}, {8, 0, 1, 3}}));
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, palvorn::sheetParts(set, Sprite(8, 3)));
+}
+
+void TestSheet::posesOfASheet()
+{
+    // A picture under Threshold whose grey pixel was left clear but marked:
+    // each pose gets its part of the sprite, the marks and the picture, and
+    // keeps the whole's conversion.
+    const palvorn::Conversion threshold{palvorn::ConvertMode::Threshold, 30, 100};
+    const auto kept = std::make_shared<const GreyPicture>(picture({"#.#.#.#.#", "g........"}));
+    const Sprite set = sprite(9, {"X.X.X.X.X", "........."});
+    const Sprite marks = sprite(9, {".........", "X........"});
+    const auto poses = palvorn::sheetPoses(set, marks, {kept, threshold});
+    QVERIFY(poses);
+    QCOMPARE((*poses)[0].sprite, sprite(1, {"X", "."}));
+    QCOMPARE((*poses)[0].marked, sprite(1, {".", "X"}));
+    QCOMPARE(*(*poses)[0].source.picture, picture({"#", "g"}));
+    for (std::size_t i = 0; i < poses->size(); ++i) {
+        QVERIFY((*poses)[i].source.conversion == threshold);
+        if (i > 0)
+            QCOMPARE(*(*poses)[i].source.picture, picture({"#"}));
+    }
+
+    // The kept picture decides: its light grey column is no gap, though the
+    // sprite alone, without the picture, splits there into six.
+    const auto greyGap = std::make_shared<const GreyPicture>(picture({"#g#.#.#.#.#"}));
+    const Sprite sixRuns = sprite(11, {"X.X.X.X.X.X"});
+    const auto joined = palvorn::sheetPoses(sixRuns, {}, {greyGap, {}});
+    QVERIFY(joined);
+    QCOMPARE((*joined)[0].sprite, sprite(3, {"X.X"}));
+    QVERIFY(!palvorn::sheetPoses(sixRuns, {}, {}));
 }
 
 void TestSheet::sheetOut()

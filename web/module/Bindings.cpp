@@ -15,6 +15,10 @@
 //       rgba: Uint8Array of width*height*4, not premultiplied; format "png",
 //       "jpeg", "webp", ... (JPEG and WebP start at Threshold as on the desktop).
 //       Refused over 4096 x 4096 with the desktop's message naming fileName.
+//   s.holdPicture(...)  the same arguments: read and held, nothing changed;
+//   s.heldIsSheet() -> bool: the picture held holds the five poses side by side;
+//   s.takeHeld(asSheet)  takes it into its pose as takePicture does, or with
+//       asSheet into all five poses, one step "NAME into the five poses".
 //   s.setMode(pose, mode)   mode 0..4 as core.convertModes lists them
 //   s.setThreshold(pose, percent)   s.setScale(pose, percent)   s.fit(pose)
 //   s.useForAllPoses(pose)
@@ -107,16 +111,31 @@ web::PictureFormat formatOf(const std::string& format)
     return web::PictureFormat::Lossless;
 }
 
-std::string takePicture(web::Session& s, int pose, int width, int height, const val& rgba, const std::string& fileName,
-                        const std::string& format)
+using PictureCall = std::string (web::Session::*)(int, int, int, const std::uint8_t*, std::size_t, const std::string&,
+                                                  web::PictureFormat);
+
+std::string givePicture(PictureCall call, web::Session& s, int pose, int width, int height, const val& rgba,
+                        const std::string& fileName, const std::string& format)
 {
     // The bound is checked before a byte of the picture is copied in.
     if (width <= 0 || height <= 0 || !palvorn::pictureWithinBound(width, height) ||
         rgba["length"].as<double>() != double(width) * double(height) * 4)
-        return s.takePicture(pose, width, height, nullptr, 0, fileName, formatOf(format));
+        return (s.*call)(pose, width, height, nullptr, 0, fileName, formatOf(format));
     const std::string bytes = bytesFrom(rgba);
-    return s.takePicture(pose, width, height, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(),
-                         fileName, formatOf(format));
+    return (s.*call)(pose, width, height, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), fileName,
+                     formatOf(format));
+}
+
+std::string takePicture(web::Session& s, int pose, int width, int height, const val& rgba, const std::string& fileName,
+                        const std::string& format)
+{
+    return givePicture(&web::Session::takePicture, s, pose, width, height, rgba, fileName, format);
+}
+
+std::string holdPicture(web::Session& s, int pose, int width, int height, const val& rgba, const std::string& fileName,
+                        const std::string& format)
+{
+    return givePicture(&web::Session::holdPicture, s, pose, width, height, rgba, fileName, format);
 }
 
 // Slider keys are the command line's option words: "high-defense" ... "attacks".
@@ -279,6 +298,9 @@ EMSCRIPTEN_BINDINGS(palvorn_core)
     class_<web::Session>("Session")
         .constructor<>()
         .function("takePicture", &Guarded<&takePicture>::call)
+        .function("holdPicture", &Guarded<&holdPicture>::call)
+        .function("heldIsSheet", &web::Session::heldIsSheet)
+        .function("takeHeld", &Guarded<&web::Session::takeHeld>::call)
         .function("setMode", &Guarded<&web::Session::setMode>::call)
         .function("setThreshold", &Guarded<&web::Session::setThreshold>::call)
         .function("setScale", &Guarded<&web::Session::setScale>::call)

@@ -11,7 +11,6 @@
 #include <palvorn/core/PictureRules.h>
 #include <palvorn/core/PictureSteps.h>
 #include <palvorn/core/Rules.h>
-#include <palvorn/core/Scale.h>
 #include <palvorn/core/SpriteOps.h>
 #include <palvorn/core/ValueLine.h>
 
@@ -22,11 +21,6 @@ namespace {
 std::string word(int pose)
 {
     return std::string(palvorn::poseWord(pose));
-}
-
-std::string modeName(palvorn::ConvertMode mode)
-{
-    return std::string(palvorn::convertModeName(mode));
 }
 
 // The pose after a sprite operation that keeps its marks in step.
@@ -47,8 +41,6 @@ palvorn::PoseState transformed(palvorn::PoseState state, F f)
     return state;
 }
 
-const char* kNoPicture = "No picture to convert: take a picture into this step first.";
-
 }  // namespace
 
 palvorn::PoseState Session::poseOf(int pose) const
@@ -64,110 +56,6 @@ std::string Session::change(int pose, const std::string& name, palvorn::PoseStat
     if (after == poseOf(pose))
         return {};
     history_.apply(std::make_unique<palvorn::SpriteChange>(name, document_, pose, std::move(after)), document_);
-    return {};
-}
-
-std::string Session::takePicture(int pose, int width, int height, const std::uint8_t* rgba, std::size_t length,
-                                 const std::string& fileName, PictureFormat format)
-{
-    poseOf(pose);  // out of range throws before anything is taken
-    const std::string subject = fileName.empty() ? "The picture" : "The file \"" + fileName + "\"";
-    if (width <= 0 || height <= 0)
-        return subject + " is damaged or cut short.";
-    if (!palvorn::pictureWithinBound(width, height))
-        return palvorn::tooLargeText(subject, !fileName.empty(), width, height);
-    if (length != std::size_t(width) * std::size_t(height) * 4)
-        return subject + " is damaged or cut short.";
-
-    // The one pixel rule, as the desktop's decoders apply it to 8-bit pixels.
-    palvorn::GreyPicture::Levels levels(std::size_t(width) * std::size_t(height));
-    for (std::size_t i = 0; i < levels.size(); ++i)
-        levels[i] = palvorn::greyLevel8(rgba[4 * i], rgba[4 * i + 1], rgba[4 * i + 2], rgba[4 * i + 3]);
-    auto picture =
-        std::make_shared<const palvorn::GreyPicture>(width, height, std::move(levels), palvorn::GreyPicture::Checked{});
-    palvorn::Converted exact = palvorn::convert(*picture, {});
-    const char* lossy = format == PictureFormat::Jpeg ? "JPEG" : format == PictureFormat::Webp ? "WebP" : nullptr;
-    const palvorn::StartingConversion start =
-        palvorn::startingConversion(palvorn::anySet(exact.sprite), palvorn::anySet(exact.marked), lossy);
-    palvorn::PoseState after{std::move(exact.sprite), std::move(exact.marked), {picture, {}}};
-    if (start.conversion != palvorn::Conversion{})
-        after = palvorn::reconverted(std::move(after), start.conversion);
-    return change(pose, (fileName.empty() ? "picture" : fileName) + " into " + word(pose), std::move(after));
-}
-
-std::string Session::setMode(int pose, int mode)
-{
-    palvorn::PoseState state = poseOf(pose);
-    if (!state.source.picture)
-        return kNoPicture;
-    if (mode < 0 || mode >= palvorn::kConvertModes)
-        throw std::out_of_range("conversion mode " + std::to_string(mode));
-    palvorn::Conversion conversion = state.source.conversion;
-    conversion.mode = static_cast<palvorn::ConvertMode>(mode);
-    return change(pose, modeName(conversion.mode) + " for " + word(pose),
-                  palvorn::reconverted(std::move(state), conversion));
-}
-
-std::string Session::setThreshold(int pose, int threshold)
-{
-    palvorn::PoseState state = poseOf(pose);
-    if (!state.source.picture)
-        return kNoPicture;
-    if (threshold < palvorn::kMinThreshold || threshold > palvorn::kMaxThreshold)
-        throw std::out_of_range("threshold " + std::to_string(threshold));
-    palvorn::Conversion conversion = state.source.conversion;
-    conversion.threshold = threshold;
-    return change(pose, "Threshold " + std::to_string(threshold) + "% for " + word(pose),
-                  palvorn::reconverted(std::move(state), conversion));
-}
-
-std::string Session::setScale(int pose, int scale)
-{
-    palvorn::PoseState state = poseOf(pose);
-    if (!state.source.picture)
-        return kNoPicture;
-    if (scale < palvorn::kMinScale || scale > palvorn::kMaxScale)
-        throw std::out_of_range("scale " + std::to_string(scale));
-    palvorn::Conversion conversion = state.source.conversion;
-    conversion.scale = scale;
-    return change(pose, "Scale " + std::to_string(scale) + " % for " + word(pose),
-                  palvorn::reconverted(std::move(state), conversion));
-}
-
-std::string Session::fit(int pose)
-{
-    palvorn::PoseState state = poseOf(pose);
-    if (!state.source.picture)
-        return kNoPicture;
-    const std::optional<int> fits = palvorn::fitScale(state.source.picture->width(), state.source.picture->height());
-    if (!fits)
-        return "This picture of " + std::to_string(state.source.picture->width()) + " x " +
-               std::to_string(state.source.picture->height()) + " pixels is too large to fit: even at " +
-               std::to_string(palvorn::kMinScale) + " % its sprite packs into more than " +
-               std::to_string(palvorn::kSizeLimit) + " bytes. Crop it, or take a smaller picture.";
-    palvorn::Conversion conversion = state.source.conversion;
-    conversion.scale = *fits;
-    return change(pose, "Fit " + word(pose) + " at " + std::to_string(*fits) + " %",
-                  palvorn::reconverted(std::move(state), conversion));
-}
-
-std::string Session::useForAllPoses(int pose)
-{
-    endStroke();
-    const palvorn::Conversion conversion = poseOf(pose).source.conversion;
-    std::array<palvorn::PoseState, palvorn::kPoses> after;
-    bool any = false;
-    for (int p = 0; p < palvorn::kPoses; ++p) {
-        palvorn::PoseState& state = after[std::size_t(p)] = poseOf(p);
-        if (state.source.picture && state.source.conversion != conversion) {
-            state = palvorn::reconverted(std::move(state), conversion);
-            any = true;
-        }
-    }
-    if (any)
-        history_.apply(std::make_unique<palvorn::PosesChange>(modeName(conversion.mode) + " for all poses", document_,
-                                                              std::move(after), pose),
-                       document_);
     return {};
 }
 
@@ -329,19 +217,6 @@ bool Session::redo()
 {
     endStroke();
     return history_.redo(document_) != nullptr;
-}
-
-std::string Session::startNote(int pose) const
-{
-    poseOf(pose);
-    const palvorn::PoseSource& source = document_.sources.at(std::size_t(pose));
-    if (!source.picture || source.conversion.mode != palvorn::ConvertMode::Threshold)
-        return {};
-    if (blackChecked_.lock() != source.picture) {
-        blackChecked_ = source.picture;
-        blackFound_ = palvorn::anyPureBlack(*source.picture);
-    }
-    return blackFound_ ? std::string() : palvorn::noPureBlackNote(source.conversion.threshold);
 }
 
 std::optional<palvorn::Refusal> Session::finishCheck() const

@@ -56,6 +56,20 @@ public:
     std::string takePicture(int pose, int width, int height, const std::uint8_t* rgba, std::size_t length,
                             const std::string& fileName, PictureFormat format);
 
+    // takePicture in two halves, so that the page can ask first whether a
+    // pose sheet (palvorn::sheetParts) is taken as the five poses.
+    // holdPicture reads and converts as takePicture does, refusing as it
+    // does, and holds the result aside, changing nothing; a hold replaces the
+    // one before. takeHeld takes what is held and lets go of it: into its
+    // pose as takePicture would, or with asSheet, when heldIsSheet, into all
+    // five poses as one step "NAME into the five poses", each pose its part
+    // of the picture under the whole's conversion. Nothing held, or its pose
+    // changed since: nothing happens.
+    std::string holdPicture(int pose, int width, int height, const std::uint8_t* rgba, std::size_t length,
+                            const std::string& fileName, PictureFormat format);
+    bool heldIsSheet() const { return held_ && held_->sheet; }
+    std::string takeHeld(bool asSheet);
+
     // The pose's conversion (mode 0..4 in the desktop's list order),
     // threshold and scale; each a step named as the desktop names it. No
     // kept picture: refused with the desktop's tooltip text.
@@ -137,6 +151,15 @@ private:
         bool set;
     };
     std::optional<Stroke> stroke_;
+    // A picture read and not yet taken in.
+    struct Held {
+        int pose;
+        std::string what;  // names the step: the file, or "picture"
+        palvorn::PoseState before;
+        palvorn::PoseState after;
+        std::optional<std::array<palvorn::PoseState, palvorn::kPoses>> sheet;
+    };
+    std::optional<Held> held_;
     // The picture last looked through for pure black, and the answer.
     mutable std::weak_ptr<const palvorn::GreyPicture> blackChecked_;
     mutable bool blackFound_ = false;

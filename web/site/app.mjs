@@ -210,7 +210,12 @@ class Wizard {
     const pose = this.pose;
     const bytes = await file.arrayBuffer();
     this.editor.showBusy(what);
-    const reply = await this.core.request('take', { pose, bytes, what, named, type: file.type }, [bytes]);
+    let reply = await this.core.request('take', { pose, bytes, what, named, type: file.type }, [bytes]);
+    if (reply.sheet) {
+      const asSheet = await ask(kCaption,
+        tr('This picture holds five poses side by side. Take them as the five sprites?'), tr('Yes'), tr('No'));
+      reply = await this.core.request('takeHeld', { ticket: reply.sheet, asSheet });
+    }
     this.answer(reply);
     if (!reply.message && pose === this.pose)
       this.editor.show(this.pose, this.poseState());
@@ -267,5 +272,3 @@ async function main() {
 }
 
 main();
-
-export { ask };

@@ -272,17 +272,29 @@ async function decode(pose, bytes, name, type) {
   return { width, height, rgba, format: header.format };
 }
 
-// Takes a picture into pose (or, with sheet, into all five poses); `what`
-// names the change, and the file in a refusal when `named`.
-async function take({ pose, bytes, what, named, type, sheet }) {
+// Takes a picture into pose; `what` names the change, and the file in a
+// refusal when `named`. A pose sheet is held instead, answering {sheet: N}:
+// the page asks, and takeHeld({ticket: N, asSheet}) takes it in. Any take
+// after it lets the held one go.
+let heldTicket = 0;
+let tickets = 0;
+async function take({ pose, bytes, what, named, type }) {
+  heldTicket = 0;
   const picture = await decode(pose ?? 0, new Uint8Array(bytes), named ? what : '', type);
   if (picture.refusal)
     return { message: picture.refusal, state: state() };
-  const format = picture.format;
-  const message = sheet && session.takeSheet
-    ? session.takeSheet(picture.width, picture.height, picture.rgba, what, format)
-    : session.takePicture(pose, picture.width, picture.height, picture.rgba, what, format);
-  return changed(message);
+  const held = session.holdPicture(pose, picture.width, picture.height, picture.rgba, what, picture.format);
+  if (held || !session.heldIsSheet())
+    return changed(held || session.takeHeld(false));
+  heldTicket = ++tickets;
+  return { message: '', sheet: heldTicket, state: current ?? state() };
+}
+
+function takeHeld({ ticket, asSheet }) {
+  if (ticket !== heldTicket)
+    return { message: '', state: current ?? state() };
+  heldTicket = 0;
+  return changed(session.takeHeld(asSheet));
 }
 
 async function create() {
@@ -334,6 +346,7 @@ const kOps = {
     return { refusal: session.finishCheck() };
   },
   take,
+  takeHeld,
   create,
   async open({ bytes, name }) {
     return changed(session.open(new Uint8Array(bytes), name));

@@ -13,6 +13,7 @@
 
 #include "Convert.h"
 #include "Enemy.h"
+#include "History.h"
 #include "SpriteOps.h"
 
 namespace palvorn {
@@ -27,6 +28,14 @@ std::optional<SheetParts> sheetParts(const GreyPicture& picture);
 // grey gap passes here that the kept picture would not. `marked` is empty or
 // the sprite's size (std::invalid_argument otherwise).
 std::optional<SheetParts> sheetParts(const Sprite& sprite, const Sprite& marked);
+
+// The five poses of a picture taken as one pose, when it is a sheet: each
+// part's sprite and marks, its part of the kept picture when there is one,
+// and the whole's conversion, which made the sprite cut here. The rule runs
+// on the kept picture, else on the sprite and marks. `sprite` is the whole
+// picture's, at its own size. None when it is not a sheet.
+std::optional<std::array<PoseState, kPoses>> sheetPoses(const Sprite& sprite, const Sprite& marked,
+                                                        const PoseSource& source);
 
 // Clear columns between the poses of a sheet given out.
 inline constexpr int kSheetGap = 8;

@@ -15,11 +15,9 @@ namespace palvorn::pictures {
 
 using PosePictures = std::array<TakenPicture, palvorn::kPoses>;
 
-// The five poses of a taken picture that is a sheet, in file order: each
-// part's sprite and marks, its kept picture when the whole was kept, and the
-// whole's conversion and note.
-// The rule runs on the kept picture; without one, on the sprite and marks
-// (see palvorn::sheetParts). None when the picture is not a sheet.
+// The five poses of a taken picture that is a sheet, in file order, as
+// palvorn::sheetPoses cuts them, each keeping the whole's note too. None
+// when the picture is not a sheet.
 std::optional<PosePictures> sheetPoses(const TakenPicture& picture);
 
 // Every frame of a GIF, up to maxFrames, each as the screen shows it once

@@ -1,0 +1,144 @@
+// A pose sheet taken in, as the desktop's wizard takes one: the page asks,
+// Yes gives the five poses as one undo step, No the current pose alone.
+// The sheet is the one the desktop's command line gives out of an enemy.
+
+import assert from 'node:assert/strict';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { after, before, describe, test } from 'node:test';
+
+import { atStep, browse, createAndDownload, drop, fillSlimeSettings, paste, settled } from './drive.mjs';
+import { kSlimeRows, pngOfRows } from './fixtures.mjs';
+import { kTop, nativeCli, openPage, pageState, repoFile, spriteRows, startBrowser, startSite } from './harness.mjs';
+
+const kQuestion = 'This picture holds five poses side by side. Take them as the five sprites?';
+// Slime with poses a sheet gives back whole: Slime's own low attack has
+// clear columns inside, where a sheet splits it, and its special attack a
+// clear row, which a part loses.
+const kPoses = [kSlimeRows[0], kSlimeRows[1], ['....XXXX', 'XXXX....'], ['XXXXXXXX', 'X......X'], kSlimeRows[4]];
+const kSlimeArgs = ['--name', 'Slime', '--item', 'Heal Leaf', '--min-hp', '20', '--max-hp', '65', '--money', '15',
+  '--high-defense', '5', '--low-defense', '4', '--high-attack', '6', '--low-attack', '3', '--special-attack', '7',
+  '--block-chance', '3', '--attacks', '5'];
+
+// The desktop's Slime.asm of these poses, each from a picture of its own,
+// and the sheet it gives out: {asm, sheet}.
+function desktopSlime() {
+  const folder = mkdtempSync(join(tmpdir(), 'palvorn-sheet-'));
+  try {
+    const pictures = kPoses.map((rows, i) => {
+      const file = join(folder, `pose-${i}.png`);
+      writeFileSync(file, pngOfRows(rows));
+      return file;
+    });
+    nativeCli(['create', ...kSlimeArgs, '--folder', folder, ...pictures]);
+    nativeCli(['export', 'sheet', join(folder, 'Slime.asm'), join(folder, 'sheet.png')]);
+    return { asm: readFileSync(join(folder, 'Slime.asm')), sheet: readFileSync(join(folder, 'sheet.png')) };
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+}
+
+// Waits for the question, checks it, and answers it.
+async function answer(page, yes) {
+  await page.waitForSelector('#MessageBox[open]');
+  assert.equal(await page.textContent('#MessageText'), kQuestion);
+  assert.equal(await page.textContent('#MessageYes'), 'Yes');
+  assert.equal(await page.textContent('#MessageNo'), 'No');
+  await page.click(yes ? '#MessageYes' : '#MessageNo');
+  await settled(page);
+}
+
+async function freshPage(browser, url) {
+  const page = await openPage(browser.context, url);
+  await page.click('#NewBut');
+  await settled(page);
+  return page;
+}
+
+describe('a pose sheet', () => {
+  let site;
+  let browser;
+  let sheet;
+  let desktopAsm;
+  before(async () => {
+    ({ asm: desktopAsm, sheet } = desktopSlime());
+    site = await startSite();
+    browser = await startBrowser();
+  });
+  after(async () => {
+    await browser?.close();
+    site?.server.close();
+  });
+
+  test('Browse, Yes: the five poses, and Create gives the desktop\'s Slime.asm of them', async () => {
+    const page = await freshPage(browser, site.url);
+    await page.click('#NextBut');
+    await atStep(page, 2);
+    await browse(page, 'slime-sheet.png', sheet, 'image/png');
+    await answer(page, true);
+    assert.deepEqual((await pageState(page)).poses.map(spriteRows), kPoses);
+    assert.equal(await page.getAttribute('#UndoBut', 'title'), 'Undo slime-sheet.png into the five poses (Ctrl+Z)');
+    for (let step = 3; step <= 5; ++step)
+      await page.click('#NextBut');
+    await atStep(page, 5);
+    await page.click('#FinishBut');
+    await page.waitForSelector('#CharSettings:not([hidden])');
+    await fillSlimeSettings(page);
+    const files = await createAndDownload(page);
+    assert.ok(files['Slime.asm'].equals(desktopAsm), 'Slime.asm byte for byte');
+    assert.deepEqual(page.errors, []);
+  });
+
+  test('paste, Yes: one Undo takes all five back', async () => {
+    const page = await freshPage(browser, site.url);
+    await paste(page, 'sheet.png', sheet);
+    await answer(page, true);
+    assert.equal((await pageState(page)).undoName, 'clipboard picture into the five poses');
+    await page.click('#UndoBut');
+    await settled(page);
+    const state = await pageState(page);
+    assert.ok(state.poses.every((p) => p.width === 0), 'every pose empty again');
+    assert.equal(state.undoName, 'New');
+    assert.deepEqual(page.errors, []);
+  });
+
+  test('the desktop\'s sheet of Slime itself is none, as the desktop finds: no question', async () => {
+    const folder = mkdtempSync(join(tmpdir(), 'palvorn-sheet-'));
+    let slimeSheet;
+    try {
+      nativeCli(['export', 'sheet', repoFile('tests/core/data/Slime.asm'), join(folder, 'sheet.png')]);
+      slimeSheet = readFileSync(join(folder, 'sheet.png'));
+    } finally {
+      rmSync(folder, { recursive: true, force: true });
+    }
+    const page = await freshPage(browser, site.url);
+    await browse(page, 'slime-sheet.png', slimeSheet, 'image/png');
+    await settled(page);
+    assert.equal((await pageState(page)).undoName, 'slime-sheet.png into normal');
+    assert.equal(await page.evaluate(() => document.getElementById('MessageBox').open), false);
+  });
+
+  test('drop, No: the current pose alone takes the whole picture; the question fits a phone', async () => {
+    const phone = await startBrowser({ viewport: { width: 360, height: 800 } });
+    try {
+      const page = await freshPage(phone, site.url);
+      await page.click('#NextBut');
+      await atStep(page, 2);
+      await drop(page, 'slime-sheet.png', sheet);
+      await page.waitForSelector('#MessageBox[open]');
+      const shots = join(kTop, 'build-web/screenshots');
+      mkdirSync(shots, { recursive: true });
+      await page.screenshot({ path: join(shots, 'sheet-question-360.png') });
+      const box = await page.locator('#MessageBox').boundingBox();
+      assert.ok(box.x >= 0 && box.x + box.width <= 360, 'the question within the window');
+      await answer(page, false);
+      const state = await pageState(page);
+      assert.deepEqual(state.poses.map((p) => [p.width, p.height]), [[0, 0], [72, 3], [0, 0], [0, 0], [0, 0]]);
+      assert.equal(state.undoName, 'slime-sheet.png into high attack');
+      assert.deepEqual(page.errors, []);
+    } finally {
+      await phone.close();
+    }
+  });
+});
