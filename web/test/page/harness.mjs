@@ -8,6 +8,7 @@ import { existsSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { after, before } from 'node:test';
 import { chromium } from 'playwright-core';
 
 import { serve } from '../../serve.mjs';
@@ -54,6 +55,22 @@ export async function startBrowser(options = {}) {
       rmSync(profile, { recursive: true, force: true });
     },
   };
+}
+
+// The site and a browser for the tests of one describe block: started
+// before its first test, closed after its last. The returned object's
+// `site` and `browser` are set once the block's tests run.
+export function siteAndBrowser(options = {}) {
+  const run = { site: undefined, browser: undefined };
+  before(async () => {
+    run.site = await startSite();
+    run.browser = await startBrowser(options);
+  });
+  after(async () => {
+    await run.browser?.close();
+    run.site?.server.close();
+  });
+  return run;
 }
 
 // Opens the page and waits until the wizard is usable; a page error fails

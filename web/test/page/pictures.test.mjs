@@ -8,10 +8,10 @@
 import assert from 'node:assert/strict';
 import { readdirSync, readFileSync } from 'node:fs';
 import { basename, join } from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { before, describe, test } from 'node:test';
 
 import { browse, settled } from './drive.mjs';
-import { desktopSprite, openPage, pageState, repoFile, spriteRows, startBrowser, startSite } from './harness.mjs';
+import { desktopSprite, openPage, pageState, repoFile, spriteRows, siteAndBrowser } from './harness.mjs';
 
 const kEncodings = repoFile('tests/pictures/data/encodings');
 const kLossy = repoFile('tests/pictures/data/lossy');
@@ -55,17 +55,10 @@ function differingPixels(a, b) {
 }
 
 describe('pictures in the browser', () => {
-  let site;
-  let browser;
+  const run = siteAndBrowser();
   let page;
   before(async () => {
-    site = await startSite();
-    browser = await startBrowser();
-    page = await openPage(browser.context, site.url);
-  });
-  after(async () => {
-    await browser?.close();
-    site?.server.close();
+    page = await openPage(run.browser.context, run.site.url);
   });
 
   test('lossless pictures: the sprite equals the desktop\'s', async () => {

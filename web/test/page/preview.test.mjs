@@ -4,11 +4,11 @@
 // picture dragged across the slider never piles up work.
 
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 
 import { browse, settled } from './drive.mjs';
 import { greyPhoto } from './fixtures.mjs';
-import { openPage, pageState, startBrowser, startSite, waitForPose } from './harness.mjs';
+import { openPage, pageState, waitForPose, siteAndBrowser } from './harness.mjs';
 
 // Moves the slider to each value as a drag does: 'input' events only.
 function slide(page, values, gapMs = 0) {
@@ -49,19 +49,10 @@ async function takePhoto(page, width, height) {
 }
 
 describe('the live preview', () => {
-  let site;
-  let browser;
-  before(async () => {
-    site = await startSite();
-    browser = await startBrowser();
-  });
-  after(async () => {
-    await browser?.close();
-    site?.server.close();
-  });
+  const run = siteAndBrowser();
 
   test('a sprite with no kept picture has no preview, quietly', async () => {
-    const page = await openPage(browser.context, site.url);
+    const page = await openPage(run.browser.context, run.site.url);
     await page.click('#NewBut');
     await settled(page);
     await page.fill('#SpriteWidth', '8');
@@ -81,7 +72,7 @@ describe('the live preview', () => {
   });
 
   test('dragging shows the latest threshold with no step; letting go makes one; the scale box likewise', async () => {
-    const page = await openPage(browser.context, site.url);
+    const page = await openPage(run.browser.context, run.site.url);
     const taken = await takePhoto(page, 300, 200);
     const start = await shown(page);
 
@@ -131,7 +122,7 @@ describe('the live preview', () => {
   });
 
   test('a 2000 x 2000 photo dragged across the slider: few previews, the latest shown, the page answering', async () => {
-    const page = await openPage(browser.context, site.url);
+    const page = await openPage(run.browser.context, run.site.url);
     const taken = await takePhoto(page, 2000, 2000);
     const start = await shown(page);
     const values = Array.from({ length: 30 }, (_, i) => 20 + i * 2);

@@ -5,10 +5,10 @@
 
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { after, before, describe, test } from 'node:test';
+import { before, describe, test } from 'node:test';
 
 import { createAndDownload, drop, settled, takeMessage } from './drive.mjs';
-import { openPage, pageState, repoFile, spriteRows, startBrowser, startSite } from './harness.mjs';
+import { openPage, pageState, repoFile, spriteRows, siteAndBrowser } from './harness.mjs';
 import { kSlimeRows } from './fixtures.mjs';
 
 const kSlimeAsm = readFileSync(repoFile('tests/core/data/Slime.asm'));
@@ -27,17 +27,10 @@ async function type(page, id, text) {
 }
 
 describe('settings, Open and Export', () => {
-  let site;
-  let browser;
+  const run = siteAndBrowser();
   let page;
   before(async () => {
-    site = await startSite();
-    browser = await startBrowser();
-    page = await openPage(browser.context, site.url);
-  });
-  after(async () => {
-    await browser?.close();
-    site?.server.close();
+    page = await openPage(run.browser.context, run.site.url);
   });
 
   test('Open fills the poses and the settings; Create gives the same file back', async () => {

@@ -6,11 +6,11 @@ import assert from 'node:assert/strict';
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { before, describe, test } from 'node:test';
 
 import { atStep, browse, createAndDownload, drop, fillSlimeSettings, paste, settled } from './drive.mjs';
 import { kSlimeRows, pngOfRows } from './fixtures.mjs';
-import { kTop, nativeCli, openPage, pageState, repoFile, spriteRows, startBrowser, startSite } from './harness.mjs';
+import { kTop, nativeCli, openPage, pageState, repoFile, spriteRows, startBrowser, siteAndBrowser } from './harness.mjs';
 
 const kQuestion = 'This picture holds five poses side by side. Take them as the five sprites?';
 // Slime with poses a sheet gives back whole: Slime's own low attack has
@@ -57,22 +57,15 @@ async function freshPage(browser, url) {
 }
 
 describe('a pose sheet', () => {
-  let site;
-  let browser;
+  const run = siteAndBrowser();
   let sheet;
   let desktopAsm;
   before(async () => {
     ({ asm: desktopAsm, sheet } = desktopSlime());
-    site = await startSite();
-    browser = await startBrowser();
-  });
-  after(async () => {
-    await browser?.close();
-    site?.server.close();
   });
 
   test('Browse, Yes: the five poses, and Create gives the desktop\'s Slime.asm of them', async () => {
-    const page = await freshPage(browser, site.url);
+    const page = await freshPage(run.browser, run.site.url);
     await page.click('#NextBut');
     await atStep(page, 2);
     await browse(page, 'slime-sheet.png', sheet, 'image/png');
@@ -91,7 +84,7 @@ describe('a pose sheet', () => {
   });
 
   test('paste, Yes: one Undo takes all five back', async () => {
-    const page = await freshPage(browser, site.url);
+    const page = await freshPage(run.browser, run.site.url);
     await paste(page, 'sheet.png', sheet);
     await answer(page, true);
     assert.equal((await pageState(page)).undoName, 'clipboard picture into the five poses');
@@ -112,7 +105,7 @@ describe('a pose sheet', () => {
     } finally {
       rmSync(folder, { recursive: true, force: true });
     }
-    const page = await freshPage(browser, site.url);
+    const page = await freshPage(run.browser, run.site.url);
     await browse(page, 'slime-sheet.png', slimeSheet, 'image/png');
     await settled(page);
     assert.equal((await pageState(page)).undoName, 'slime-sheet.png into normal');
@@ -122,7 +115,7 @@ describe('a pose sheet', () => {
   test('drop, No: the current pose alone takes the whole picture; the question fits a phone', async () => {
     const phone = await startBrowser({ viewport: { width: 360, height: 800 } });
     try {
-      const page = await freshPage(phone, site.url);
+      const page = await freshPage(phone, run.site.url);
       await page.click('#NextBut');
       await atStep(page, 2);
       await drop(page, 'slime-sheet.png', sheet);

@@ -8,11 +8,11 @@ import { execFileSync } from 'node:child_process';
 import { copyFileSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 
 import { atStep, browse, createAndDownload, drop, fillSlimeSettings, paste, settled, takeMessage } from './drive.mjs';
 import { greyPhoto, kSlimeRows, pngHeaderOnly, pngOfRows } from './fixtures.mjs';
-import { kBin, openPage, pageState, repoFile, spriteRows, startBrowser, startSite, waitForPose, waitForReady } from './harness.mjs';
+import { kBin, openPage, pageState, repoFile, spriteRows, siteAndBrowser, waitForPose, waitForReady } from './harness.mjs';
 
 const kGoldenAsm = readFileSync(repoFile('tests/core/data/Slime.asm'));
 
@@ -43,19 +43,10 @@ async function takeSlime(page) {
 }
 
 describe('the page', () => {
-  let site;
-  let browser;
-  before(async () => {
-    site = await startSite();
-    browser = await startBrowser();
-  });
-  after(async () => {
-    await browser?.close();
-    site?.server.close();
-  });
+  const run = siteAndBrowser();
 
   test('Slime from Browse, paste and drop to NAME.asm and NAME.8XP equal to the desktop\'s', async () => {
-    const page = await openPage(browser.context, site.url);
+    const page = await openPage(run.browser.context, run.site.url);
     await takeSlime(page);
     await page.click('#FinishBut');
     await page.waitForSelector('#CharSettings:not([hidden])');
@@ -70,7 +61,7 @@ describe('the page', () => {
   });
 
   test('steps: buttons as the desktop shows them, Finish stops at the first missing pose', async () => {
-    const page = await openPage(browser.context, site.url);
+    const page = await openPage(run.browser.context, run.site.url);
     await page.click('#NewBut');
     await atStep(page, 1);
     assert.equal(await page.textContent('#instruct'), 'Select the bitmap for the normal sprite.');
@@ -99,7 +90,7 @@ describe('the page', () => {
   });
 
   test('undo and redo: buttons and keys, with the steps\' names', async () => {
-    const page = await openPage(browser.context, site.url);
+    const page = await openPage(run.browser.context, run.site.url);
     await page.click('#NewBut');
     await browse(page, 'a.png', pngOfRows(kSlimeRows[0]));
     await waitForPose(page, 0);
@@ -127,7 +118,7 @@ describe('the page', () => {
   });
 
   test('refused pictures are named, and change nothing', async () => {
-    const page = await openPage(browser.context, site.url);
+    const page = await openPage(run.browser.context, run.site.url);
     await page.click('#NewBut');
     await browse(page, 'kept.png', pngOfRows(kSlimeRows[0]));
     await waitForPose(page, 0);
@@ -151,7 +142,7 @@ describe('the page', () => {
   });
 
   test('the work survives a reload; New starts over and Undo brings it back', async () => {
-    const page = await openPage(browser.context, site.url);
+    const page = await openPage(run.browser.context, run.site.url);
     await page.click('#NewBut');
     await browse(page, 'kept.png', pngOfRows(kSlimeRows[2]));
     await waitForPose(page, 0);
@@ -167,7 +158,7 @@ describe('the page', () => {
   });
 
   test('Play runs the battle sketch on the screen; Stop gives the still screen back', async () => {
-    const page = await openPage(browser.context, site.url);
+    const page = await openPage(run.browser.context, run.site.url);
     await page.click('#NewBut');
     await browse(page, 'slime.png', pngOfRows(kSlimeRows[0]));
     await waitForPose(page, 0);
@@ -183,8 +174,8 @@ describe('the page', () => {
   });
 
   test('the clipboard button takes a copied picture, and says when there is none', async () => {
-    const page = await openPage(browser.context, site.url);
-    await browser.context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: new URL(site.url).origin });
+    const page = await openPage(run.browser.context, run.site.url);
+    await run.browser.context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: new URL(run.site.url).origin });
     await page.click('#NewBut');
     await page.evaluate(() => navigator.clipboard.writeText('just text'));
     await page.click('#ClipboardBut');
@@ -199,11 +190,11 @@ describe('the page', () => {
   });
 
   test('offline after the first visit', async () => {
-    const page = await openPage(browser.context, site.url);
+    const page = await openPage(run.browser.context, run.site.url);
     await page.evaluate(() => navigator.serviceWorker.ready);
     await page.reload();  // the service worker now controls the page
     await waitForReady(page);
-    await browser.context.setOffline(true);
+    await run.browser.context.setOffline(true);
     try {
       await page.reload();
       await waitForReady(page);
@@ -211,25 +202,16 @@ describe('the page', () => {
       await browse(page, 'offline.png', pngOfRows(kSlimeRows[1]));
       assert.deepEqual(spriteRows(await waitForPose(page, 0)), kSlimeRows[1]);
     } finally {
-      await browser.context.setOffline(false);
+      await run.browser.context.setOffline(false);
     }
   });
 });
 
 describe('conversion', () => {
-  let site;
-  let browser;
-  before(async () => {
-    site = await startSite();
-    browser = await startBrowser();
-  });
-  after(async () => {
-    await browser?.close();
-    site?.server.close();
-  });
+  const run = siteAndBrowser();
 
   test('a grey photo starts at Threshold, is held over the limit, and Fit frees it', async () => {
-    const page = await openPage(browser.context, site.url);
+    const page = await openPage(run.browser.context, run.site.url);
     await page.click('#NewBut');
     await browse(page, 'photo.png', greyPhoto(300, 200));
     const taken = await waitForPose(page, 0);
