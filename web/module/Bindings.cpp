@@ -16,7 +16,11 @@
 //       "jpeg", "webp", ... (JPEG and WebP start at Threshold as on the desktop).
 //       Refused over 4096 x 4096 with the desktop's message naming fileName.
 //   s.holdPicture(...)  the same arguments: read and held, nothing changed;
-//   s.heldIsSheet() -> bool: the picture held holds the five poses side by side;
+//   s.holdFrame(index, width, height, Uint8Array rgba)  after holdPicture of a
+//       GIF's first frame, its frame 0..4 as the screen shows it: once all five
+//       are held, they are what takeHeld(true) takes;
+//   s.heldIsSheet() -> bool: the picture held holds the five poses side by
+//       side, or is a GIF whose five frames are held;
 //   s.takeHeld(asSheet)  takes it into its pose as takePicture does, or with
 //       asSheet into all five poses, one step "NAME into the five poses".
 //   s.setMode(pose, mode)   mode 0..4 as core.convertModes lists them
@@ -65,7 +69,7 @@
 //   core.pasmoCopy(Uint8Array asm) -> Uint8Array: the copy pasmo assembles
 //   core.wrapProgram(name, Uint8Array bin) -> {error} | {bytes: Uint8Array}: NAME.8XP
 // Facts:
-//   core.limits() -> {sizeLimit, maxPictureSide, nameLength, hpDigits, moneyDigits,
+//   core.limits() -> {sizeLimit, maxPictureSide, maxPicturePixels, nameLength, hpDigits, moneyDigits,
 //                     minThreshold, maxThreshold, defaultThreshold, minScale, maxScale,
 //                     sliders: [{key, caption, minimum, maximum}]}
 //   core.convertModes() -> ["Exact black", ...]; core.items() -> ["Potion", ...]
@@ -136,6 +140,16 @@ std::string holdPicture(web::Session& s, int pose, int width, int height, const 
                         const std::string& format)
 {
     return givePicture(&web::Session::holdPicture, s, pose, width, height, rgba, fileName, format);
+}
+
+std::string holdFrame(web::Session& s, int index, int width, int height, const val& rgba)
+{
+    // The five frames' bound is checked before a byte of this one is copied in.
+    if (width <= 0 || height <= 0 || std::int64_t(width) * height * palvorn::kPoses > palvorn::kMaxPicturePixels ||
+        rgba["length"].as<double>() != double(width) * double(height) * 4)
+        return s.holdFrame(index, width, height, nullptr, 0);
+    const std::string bytes = bytesFrom(rgba);
+    return s.holdFrame(index, width, height, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
 }
 
 // Slider keys are the command line's option words: "high-defense" ... "attacks".
@@ -299,6 +313,7 @@ EMSCRIPTEN_BINDINGS(palvorn_core)
         .constructor<>()
         .function("takePicture", &Guarded<&takePicture>::call)
         .function("holdPicture", &Guarded<&holdPicture>::call)
+        .function("holdFrame", &Guarded<&holdFrame>::call)
         .function("heldIsSheet", &web::Session::heldIsSheet)
         .function("takeHeld", &Guarded<&web::Session::takeHeld>::call)
         .function("setMode", &Guarded<&web::Session::setMode>::call)

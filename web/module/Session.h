@@ -67,7 +67,16 @@ public:
     // changed since: nothing happens.
     std::string holdPicture(int pose, int width, int height, const std::uint8_t* rgba, std::size_t length,
                             const std::string& fileName, PictureFormat format);
-    bool heldIsSheet() const { return held_ && held_->sheet; }
+    // After holdPicture of a GIF's first frame, frame index 0..4 of a GIF of
+    // exactly five, as the screen shows it once that frame is drawn: read
+    // as holdPicture reads a picture. Once all five are held, heldIsSheet
+    // and takeHeld(asSheet) takes them as the five poses, before any sheet
+    // the first frame is, as the desktop does. Refused when the five
+    // together are over the bound of one picture (checked before any is
+    // read) or as holdPicture refuses, letting the frames go and keeping the
+    // first frame held. Nothing held: nothing happens.
+    std::string holdFrame(int index, int width, int height, const std::uint8_t* rgba, std::size_t length);
+    bool heldIsSheet() const { return held_ && (held_->sheet || held_->framesHeld()); }
     std::string takeHeld(bool asSheet);
 
     // The pose's conversion (mode 0..4 in the desktop's list order),
@@ -155,9 +164,12 @@ private:
     struct Held {
         int pose;
         std::string what;  // names the step: the file, or "picture"
+        std::string fileName;
         palvorn::PoseState before;
         palvorn::PoseState after;
         std::optional<std::array<palvorn::PoseState, palvorn::kPoses>> sheet;
+        std::vector<palvorn::PoseState> frames;  // a GIF's, as they are handed in
+        bool framesHeld() const;
     };
     std::optional<Held> held_;
     // The picture last looked through for pure black, and the answer.

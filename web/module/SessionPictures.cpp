@@ -1,5 +1,6 @@
-// The session's picture operations: a picture taken in (a pose sheet into
-// all five poses), and each pose's conversion of its kept picture.
+// The session's picture operations: a picture taken in (a pose sheet, or a
+// GIF's five frames, into all five poses), and each pose's conversion of its
+// kept picture.
 #include "Session.h"
 
 #include <stdexcept>
@@ -25,21 +26,12 @@ std::string modeName(palvorn::ConvertMode mode)
 
 const char* kNoPicture = "No picture to convert: take a picture into this step first.";
 
-}  // namespace
-
-std::string Session::takePicture(int pose, int width, int height, const std::uint8_t* rgba, std::size_t length,
-                                 const std::string& fileName, PictureFormat format)
+// A decoded picture read as the desktop's decoders read one: the one pixel
+// rule on 8-bit pixels, then the starting conversion. Refused as
+// takePicture refuses.
+std::string readPicture(int width, int height, const std::uint8_t* rgba, std::size_t length,
+                        const std::string& fileName, PictureFormat format, palvorn::PoseState& read)
 {
-    if (std::string refusal = holdPicture(pose, width, height, rgba, length, fileName, format); !refusal.empty())
-        return refusal;
-    return takeHeld(false);
-}
-
-std::string Session::holdPicture(int pose, int width, int height, const std::uint8_t* rgba, std::size_t length,
-                                 const std::string& fileName, PictureFormat format)
-{
-    poseOf(pose);  // out of range throws before anything is taken
-    held_.reset();
     const std::string subject = fileName.empty() ? "The picture" : "The file \"" + fileName + "\"";
     if (width <= 0 || height <= 0)
         return subject + " is damaged or cut short.";
@@ -58,14 +50,68 @@ std::string Session::holdPicture(int pose, int width, int height, const std::uin
     const char* lossy = format == PictureFormat::Jpeg ? "JPEG" : format == PictureFormat::Webp ? "WebP" : nullptr;
     const palvorn::StartingConversion start =
         palvorn::startingConversion(palvorn::anySet(exact.sprite), palvorn::anySet(exact.marked), lossy);
-    palvorn::PoseState after{std::move(exact.sprite), std::move(exact.marked), {picture, {}}};
+    read = palvorn::PoseState{std::move(exact.sprite), std::move(exact.marked), {picture, {}}};
     if (start.conversion != palvorn::Conversion{})
-        after = palvorn::reconverted(std::move(after), start.conversion);
+        read = palvorn::reconverted(std::move(read), start.conversion);
+    return {};
+}
 
+}  // namespace
+
+std::string Session::takePicture(int pose, int width, int height, const std::uint8_t* rgba, std::size_t length,
+                                 const std::string& fileName, PictureFormat format)
+{
+    if (std::string refusal = holdPicture(pose, width, height, rgba, length, fileName, format); !refusal.empty())
+        return refusal;
+    return takeHeld(false);
+}
+
+std::string Session::holdPicture(int pose, int width, int height, const std::uint8_t* rgba, std::size_t length,
+                                 const std::string& fileName, PictureFormat format)
+{
+    poseOf(pose);  // out of range throws before anything is taken
+    held_.reset();
+    palvorn::PoseState after;
+    if (std::string refusal = readPicture(width, height, rgba, length, fileName, format, after); !refusal.empty())
+        return refusal;
     endStroke();
     auto sheet = palvorn::sheetPoses(after.sprite, after.marked, after.source);
-    held_ = Held{pose, fileName.empty() ? "picture" : fileName, poseOf(pose), std::move(after), std::move(sheet)};
+    held_ = Held{
+        pose, fileName.empty() ? "picture" : fileName, fileName, poseOf(pose), std::move(after), std::move(sheet), {}};
     return {};
+}
+
+std::string Session::holdFrame(int index, int width, int height, const std::uint8_t* rgba, std::size_t length)
+{
+    if (index < 0 || index >= palvorn::kPoses)
+        throw std::out_of_range("frame " + std::to_string(index));
+    if (!held_)
+        return {};
+    Held& held = *held_;
+    held.frames.resize(palvorn::kPoses);
+    const std::string subject = held.fileName.empty() ? "The picture" : "The file \"" + held.fileName + "\"";
+    std::string refusal;
+    // The frames together are bounded as one picture is, before any is read.
+    if (std::int64_t(width) * height * palvorn::kPoses > palvorn::kMaxPicturePixels)
+        refusal = subject + " holds more frames than can be taken: together over " +
+                  std::to_string(palvorn::kMaxPicturePixels) + " pixels.";
+    else
+        refusal = readPicture(width, height, rgba, length, held.fileName, PictureFormat::Lossless,
+                              held.frames[std::size_t(index)]);
+    // Frames that cannot be taken leave the first frame as it was held.
+    if (!refusal.empty())
+        held.frames.clear();
+    return refusal;
+}
+
+bool Session::Held::framesHeld() const
+{
+    if (frames.size() != std::size_t(palvorn::kPoses))
+        return false;
+    for (const palvorn::PoseState& frame : frames)
+        if (!frame.source.picture)
+            return false;
+    return true;
 }
 
 std::string Session::takeHeld(bool asSheet)
@@ -74,8 +120,11 @@ std::string Session::takeHeld(bool asSheet)
     std::optional<Held> held = std::exchange(held_, std::nullopt);
     if (!held || poseOf(held->pose) != held->before)
         return {};
-    if (!asSheet || !held->sheet)
+    if (!asSheet || !(held->sheet || held->framesHeld()))
         return change(held->pose, held->what + " into " + word(held->pose), std::move(held->after));
+    // A GIF's five frames come before any sheet its first frame is, as on the desktop.
+    if (held->framesHeld())
+        std::move(held->frames.begin(), held->frames.end(), held->sheet.emplace().begin());
     bool any = false;
     for (int p = 0; p < palvorn::kPoses; ++p)
         any = any || (*held->sheet)[std::size_t(p)] != poseOf(p);

@@ -185,6 +185,7 @@ val limits()
     val o = val::object();
     o.set("sizeLimit", palvorn::kSizeLimit);
     o.set("maxPictureSide", palvorn::kMaxPictureSide);
+    o.set("maxPicturePixels", double(palvorn::kMaxPicturePixels));
     o.set("nameLength", palvorn::kNameLength);
     o.set("hpDigits", palvorn::kHPDigits);
     o.set("moneyDigits", palvorn::kMoneyDigits);

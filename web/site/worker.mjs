@@ -9,6 +9,7 @@
 // user is told, nothing changed) and the whole `state` to show.
 
 import { renderInBox, renderSprite, scaleFor, drawScreen } from './draw.mjs';
+import { gifFrames } from './gif-frames.mjs';
 import { pictureSize } from './picture-size.mjs';
 import { isSixteenBitPng, keepNearBlack, pureBlackMask } from './png16.mjs';
 import { loadWork, saveWork } from './store.mjs';
@@ -272,18 +273,36 @@ async function decode(pose, bytes, name, type) {
   return { width, height, rgba, format: header.format };
 }
 
+// Hands the core a GIF's frames beside its first frame, held already, when
+// it has exactly five. The five together are bounded as one picture is,
+// checked on the size the header gave before any is decoded. Where the
+// browser cannot decode the frames, the first frame alone stays held.
+async function holdGifFrames(bytes, width, height) {
+  const count = core.poseWords().length;
+  if (width * height * count > core.limits().maxPicturePixels)
+    return;
+  let index = 0;
+  for await (const rgba of gifFrames(bytes, width, height, count)) {
+    if (session.holdFrame(index++, width, height, rgba))
+      return;
+  }
+}
+
 // Takes a picture into pose; `what` names the change, and the file in a
-// refusal when `named`. A pose sheet is held instead, answering {sheet: N}:
-// the page asks, and takeHeld({ticket: N, asSheet}) takes it in. Any take
-// after it lets the held one go.
+// refusal when `named`. A pose sheet, or a GIF of five frames, is held
+// instead, answering {sheet: N}: the page asks, and takeHeld({ticket: N,
+// asSheet}) takes it in. Any take after it lets the held one go.
 let heldTicket = 0;
 let tickets = 0;
 async function take({ pose, bytes, what, named, type }) {
   heldTicket = 0;
-  const picture = await decode(pose ?? 0, new Uint8Array(bytes), named ? what : '', type);
+  const data = new Uint8Array(bytes);
+  const picture = await decode(pose ?? 0, data, named ? what : '', type);
   if (picture.refusal)
     return { message: picture.refusal, state: state() };
   const held = session.holdPicture(pose, picture.width, picture.height, picture.rgba, what, picture.format);
+  if (!held && picture.format === 'gif')
+    await holdGifFrames(data, picture.width, picture.height);
   if (held || !session.heldIsSheet())
     return changed(held || session.takeHeld(false));
   heldTicket = ++tickets;

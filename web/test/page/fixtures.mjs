@@ -81,3 +81,52 @@ export function greyPhoto(width, height) {
     return [g, g, g, 255];
   });
 }
+
+// A GIF89a of width × height with the palette white, black, white (index 2,
+// transparent wherever a frame's transparent flag is set), whose frames are
+// {left, top, rows, disposal, transparent}: rows of 'X' black, '.' white
+// and ' ' index 2. disposal is the frame's own (0 none, 1 keep, 2 clear to
+// the background, 3 restore what was before it).
+export function gifOf(width, height, frames) {
+  const u16 = (v) => [v & 0xff, v >> 8];
+  const out = [...Buffer.from('GIF89a'), ...u16(width), ...u16(height), 0x81, 0, 0,
+    255, 255, 255, 0, 0, 0, 255, 255, 255, 0, 0, 0];
+  for (const { left = 0, top = 0, rows, disposal = 1, transparent = false } of frames) {
+    out.push(0x21, 0xf9, 4, (disposal << 2) | (transparent ? 1 : 0), 10, 0, 2, 0);
+    out.push(0x2c, ...u16(left), ...u16(top), ...u16(rows[0].length), ...u16(rows.length), 0);
+    const data = lzwOf(rows.join('').split('').map((c) => ({ X: 1, ' ': 2 }[c] ?? 0)));
+    out.push(2);
+    for (let i = 0; i < data.length; i += 255)
+      out.push(Math.min(255, data.length - i), ...data.slice(i, i + 255));
+    out.push(0);
+  }
+  out.push(0x3b);
+  return Buffer.from(out);
+}
+
+// Two-bit pixels as 3-bit LZW codes, a clear code before every second pixel
+// so that the code table never grows past three bits.
+function lzwOf(pixels) {
+  const codes = [];
+  pixels.forEach((p, i) => {
+    if (i % 2 === 0)
+      codes.push(4);
+    codes.push(p);
+  });
+  codes.push(5);
+  const bytes = [];
+  let bits = 0;
+  let count = 0;
+  for (const code of codes) {
+    bits |= code << count;
+    count += 3;
+    while (count >= 8) {
+      bytes.push(bits & 0xff);
+      bits >>= 8;
+      count -= 8;
+    }
+  }
+  if (count > 0)
+    bytes.push(bits & 0xff);
+  return bytes;
+}
