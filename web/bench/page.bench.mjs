@@ -8,18 +8,23 @@
 //    within 100 ms of the click, beside a plain copy of the same pixels to
 //    the worker and back; and the slider's live preview, from its 'input'
 //    to the previewed sprite drawn, beside the committed Threshold;
+//  - Create: from the click to both files made for the Slime enemy (goal
+//    <= 150 ms), the first Create of a page open for a few seconds and the
+//    median of those after it, beside the desktop's `create --build` of the
+//    same enemy;
 //  - Weight: everything the first visit loads, gzip (goal <= 450 KB), with
 //    the WebAssembly's share.
-//   node web/bench/page.bench.mjs [--runs N] [--only ready|frozen|fit|weight]
+//   node web/bench/page.bench.mjs [--runs N] [--only ready|frozen|fit|create|weight]
 
+import { spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 
 import { serve } from '../serve.mjs';
-import { greyPhoto, pngOf } from '../test/page/fixtures.mjs';
-import { kBase, kSite, openPage, startBrowser, startSite } from '../test/page/harness.mjs';
+import { greyPhoto, kSlimeFields, kSlimeRows, kSlimeSliders, pngOf, pngOfRows } from '../test/page/fixtures.mjs';
+import { kBase, kBin, kSite, openPage, repoFile, startBrowser, startSite } from '../test/page/harness.mjs';
 
 const option = (name) => (process.argv.includes(name) ? process.argv[process.argv.indexOf(name) + 1] : undefined);
 const runs = Number(option('--runs')) || 5;
@@ -213,6 +218,76 @@ async function fitAndThreshold(site, photo) {
   }
 }
 
+// The desktop's create --build of Slime from its five pose pictures, timed.
+function desktopCreate() {
+  const folder = mkdtempSync(join(tmpdir(), 'palvorn-bench-'));
+  try {
+    const pictures = kSlimeRows.map((rows, i) => {
+      const file = join(folder, `pose${i}.png`);
+      writeFileSync(file, pngOfRows(rows));
+      return file;
+    });
+    const sliders = { UpDefSlider: 'high-defense', LowDefSlider: 'low-defense', UpAtkSlider: 'high-attack',
+      LowAtkSlider: 'low-attack', SpecAtkSlider: 'special-attack', AtksSlider: 'attacks', BlksSlider: 'block-chance' };
+    const args = ['create', '--name', kSlimeFields.CharName, '--item', kSlimeFields.cmbItem,
+      '--min-hp', kSlimeFields.txtMinHP, '--max-hp', kSlimeFields.txtMaxHP, '--money', kSlimeFields.txtRobotMoney,
+      ...Object.entries(sliders).flatMap(([id, option]) => [`--${option}`, String(kSlimeSliders[id])]),
+      '--folder', folder, '--force', '--build', ...pictures];
+    const times = [];
+    for (let run = 0; run < runs; ++run) {
+      const start = performance.now();
+      const done = spawnSync(join(kBin, 'palvorn-enemy-creator'), args, { env: { ...process.env, QT_QPA_PLATFORM: 'offscreen' } });
+      if (done.status !== 0)
+        throw new Error(`desktop create --build: ${done.stderr}`);
+      times.push(performance.now() - start);
+    }
+    return median(times);
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+}
+
+// Create in the page, from the click until BuildStatus says both files are made.
+function clickToBuilt(page) {
+  return page.evaluate(() => new Promise((resolve) => {
+    const status = document.getElementById('BuildStatus');
+    status.textContent = '';
+    const start = performance.now();
+    const watch = new MutationObserver(() => {
+      if (/^Built /m.test(status.textContent)) {
+        watch.disconnect();
+        resolve(performance.now() - start);
+      }
+    });
+    watch.observe(status, { childList: true, subtree: true, characterData: true });
+    document.getElementById('CreateBut').click();
+  }));
+}
+
+async function create(site) {
+  const browser = await startBrowser(kNoServiceWorker);
+  try {
+    const page = await openPage(browser.context, site.url);
+    const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.click('#OpenBut')]);
+    await chooser.setFiles({ name: 'Slime.asm', mimeType: 'text/plain', buffer: readFileSync(repoFile('tests/core/data/Slime.asm')) });
+    await page.evaluate(() => globalThis.palvorn.idle());
+    // A user takes far longer than this to make an enemy; the build chain
+    // loads meanwhile.
+    await page.waitForTimeout(3000);
+    const first = await clickToBuilt(page);
+    const later = [];
+    for (let run = 0; run < runs; ++run) {
+      await page.evaluate(() => globalThis.palvorn.idle());
+      later.push(await clickToBuilt(page));
+    }
+    const desktop = `desktop create --build ${ms(desktopCreate())}`;
+    report('Create Slime, first click', ms(first), '<= 150 ms', desktop);
+    report('Create Slime, later (median)', ms(median(later)), '<= 150 ms', desktop);
+  } finally {
+    await browser.close();
+  }
+}
+
 // Everything the first visit loads: what the page fetched, and what the
 // service worker put in its cache for offline use; each file gzipped.
 async function weight(site) {
@@ -256,6 +331,8 @@ try {
     await neverFrozen(site, pngOf(4096, 4096, (x, y) => ((x ^ y) & 64 ? [0, 0, 0, 255] : [255, 255, 255, 255])));
   if (wanted('fit'))
     await fitAndThreshold(site, greyPhoto(2000, 2000));
+  if (wanted('create'))
+    await create(site);
   if (wanted('weight'))
     await weight(site);
 } finally {

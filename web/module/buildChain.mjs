@@ -58,6 +58,12 @@ async function assemble(source, options) {
   return { binary: log === '' ? binary : null, log };
 }
 
+// Fetches and compiles pasmo ahead of the first assembly, so that Create
+// does not wait for it; a failure here is left for the assembly to report.
+export function prepareBuildChain(options = {}) {
+  pasmoModule(options).catch(() => {});
+}
+
 export async function buildProgram(core, asmBytes, name, options = {}) {
   const source = core.pasmoCopy(asmBytes);
   const { binary, log } = await assemble(source, options);

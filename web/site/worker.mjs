@@ -52,6 +52,12 @@ const ready = (async () => {
   }
 })();
 
+// The build chain (and pasmo) load once the wizard is usable, not before
+// it, and well before a first Create would wait for them.
+const kBuildChainDelay = 1000;  // ms after the core is ready
+ready.then(() => setTimeout(() => import('./buildChain.mjs').then((chain) => chain.prepareBuildChain())
+  .catch(() => {}), kBuildChainDelay)).catch(() => {});
+
 // Saving runs one at a time, the last state winning, once changes have
 // paused for a while: writing the work out costs the core time on a large
 // picture, and edits in a row write once. The page asks for it at once
@@ -321,7 +327,6 @@ async function create() {
   if (made.refusal)
     return { refusal: made.refusal, state: state() };
   keep();
-  // The build chain (and pasmo) load on the first Create, not with the page.
   const { buildProgram } = await import('./buildChain.mjs');
   const program = await buildProgram(core, made.asm, session.state().settings.name);
   return {
