@@ -7,14 +7,12 @@
 #include <string>
 #include <vector>
 
-#include <palvorn/core/Battle.h>
 #include <palvorn/core/EnemySource.h>
 #include <palvorn/render/Render.h>
-#include <palvorn/pictures/SaveAnimation.h>
+#include <palvorn/pictures/AnimatedGif.h>
 #include <palvorn/pictures/SavePicture.h>
 #include <palvorn/core/Sheet.h>
 
-using palvorn::pictures::animatedGif;
 using palvorn::pictures::pngBytes;
 using palvorn::pictures::spritePng;
 
@@ -66,18 +64,13 @@ QString suffix(Kind kind)
 
 QByteArray exportBytes(Kind kind, const palvorn::Enemy& enemy, int scale)
 {
-    if (scale < kMinScale || scale > kMaxScale)
-        throw std::invalid_argument("The scale " + std::to_string(scale) + " is outside " + std::to_string(kMinScale) +
-                                    " to " + std::to_string(kMaxScale) + ".");
+    palvorn::pictures::checkExportScale(scale);
     switch (kind) {
     case Kind::Sheet:
         return spritePng(palvorn::sheetOf(enemy.sprites));
     case Kind::Battle: {
-        std::vector<palvorn::Sprite> frames;
-        frames.reserve(std::size_t(palvorn::battleLoopFrames()));
-        for (int frame = 0; frame < palvorn::battleLoopFrames(); ++frame)
-            frames.push_back(palvorn::battleFrame(enemy, frame));
-        return animatedGif(frames, scale, palvorn::kBattleFrameMs / 10, render::kScreenColour, render::kScreenInk);
+        const std::vector<std::uint8_t> gif = palvorn::pictures::battleAnimation(enemy, scale);
+        return QByteArray(reinterpret_cast<const char*>(gif.data()), qsizetype(gif.size()));
     }
     case Kind::Screen: {
         return pngBytes(render::renderScreen(enemy.sprites[0], enemy.sprites[0], scale), "the screen");

@@ -4,6 +4,7 @@
 #   - core.js + core.wasm: the core and its binding (web/module), compiled
 #     with Debian's emscripten;
 #   - pasmo.js + pasmo.wasm: Debian's pasmo, built from its source package;
+#     Debian's giflib's GIF writer is compiled into the core the same way;
 #   - loadCore.mjs: the core started from its fetched bytes;
 #   - buildChain.mjs: NAME.asm to NAME.8XP with the two;
 #   - link.js + link.wasm: the link engines, loaded only when the page sends;
@@ -22,9 +23,10 @@ site="$out/site"
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 
 "$root/scripts/debian-source.sh" pasmo "$cache/web-src"
+"$root/scripts/debian-source.sh" giflib "$cache/web-src"
 
 emcmake cmake -S "$root/web/module" -B "$out/module" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
-  -DPASMO_SOURCE="$cache/web-src/pasmo" >/dev/null
+  -DPASMO_SOURCE="$cache/web-src/pasmo" -DGIFLIB_SOURCE="$cache/web-src/giflib" >/dev/null
 cmake --build "$out/module" --target core pasmo link calcsim
 
 rm -rf "$site.tmp"

@@ -63,6 +63,9 @@
 //   s.sheet() -> {width, height, packed} | {error}: the five poses as one sheet
 //   s.battleFrame(frame) -> {width: 96, height: 64, packed}: the battle sketch
 //   s.battleFrames -> frames in one loop; core.battleFrameMs: a frame's time
+//   s.battleAnimation(scale) -> {bytes: Uint8Array} | {error}: the whole loop
+//                 as the desktop's NAME.gif, byte for byte; error is the
+//                 desktop's message for a scale outside 1..4
 //   s.penBegin on an empty sprite is refused: s.resize gives it a size first.
 //   s.serialise() -> Uint8Array: the whole work in progress, pictures kept
 // Helpers for the build chain (buildChain.mjs):
@@ -94,6 +97,7 @@
 #include <palvorn/core/Scale.h>
 #include <palvorn/core/Sheet.h>
 #include <palvorn/core/ValueLine.h>
+#include <palvorn/pictures/AnimatedGif.h>
 
 #include "../../tools/BuildSteps.h"
 #include "../../tools/ProgramWriter.h"
@@ -267,6 +271,18 @@ val finishCheck(const web::Session& s)
     return refusalObject(s.finishCheck());
 }
 
+val battleAnimation(const web::Session& s, int scale)
+{
+    val o = val::object();
+    try {
+        const std::vector<std::uint8_t> gif = palvorn::pictures::battleAnimation(s.document().enemy, scale);
+        o.set("bytes", bytesOut(gif.data(), gif.size()));
+    } catch (const std::invalid_argument& e) {
+        o.set("error", std::string(e.what()));
+    }
+    return o;
+}
+
 int battleFrames(const web::Session&)
 {
     return palvorn::battleLoopFrames();
@@ -345,6 +361,7 @@ EMSCRIPTEN_BINDINGS(palvorn_core)
         .function("create", &Guarded<&create>::call)
         .function("sheet", &Guarded<&sheet>::call)
         .function("battleFrame", &Guarded<&battleFrame>::call)
+        .function("battleAnimation", &Guarded<&battleAnimation>::call)
         .property("battleFrames", &battleFrames);
     function("pasmoCopy", &pasmoCopy);
     function("wrapProgram", &wrapProgram);

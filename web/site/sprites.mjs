@@ -1,7 +1,8 @@
 // The "Sprites" panel: what Create wrote and how its build went. The files
 // go to the folder the user picked (where the browser lets a page write
 // one) or to the browser's downloads; links stay to fetch them again.
-// "Export..." gives the poses out as one sheet or the calculator screen.
+// "Export..." gives the poses out as one sheet, the battle animation or the
+// calculator screen.
 
 import { warn } from './dialogs.mjs';
 import { SendControl } from './send-dialog.mjs';
@@ -116,14 +117,18 @@ export class SpritesPanel {
   async exportWritten() {
     const kind = $('ExportKind').value;
     const name = this.wizard.state.settings.name || 'enemy';
+    // The battle is refused outside 1..4 with the desktop's message, so the
+    // scale goes as typed.
+    const typed = Math.trunc(Number($('ExportScale').value) || 0);
     const { blob, error } = await this.wizard.core.request('picture', {
-      what: kind, zoom: Number($('ExportScale').value) || 1,
+      what: kind, zoom: kind === 'battle' ? typed : typed || 1,
     });
     if (error) {
       warn(tr('Export'), error);
       return;
     }
-    this.download(`${name}${kind === 'screen' ? '-screen' : ''}.png`, blob);
+    const file = { sheet: `${name}.png`, battle: `${name}.gif`, screen: `${name}-screen.png` }[kind];
+    this.download(file, blob);
   }
 
   // "Ok": this enemy is done; a new one starts (undoably).

@@ -112,8 +112,12 @@ function copies() {
 }
 
 // A PNG of the pose's sprite, the sheet of the five, or the calculator
-// screen at zoom: {blob} or {error}.
+// screen at zoom, or the battle loop as the desktop's GIF: {blob} or {error}.
 async function picture({ what, pose, zoom }) {
+  if (what === 'battle') {
+    const { bytes, error } = session.battleAnimation(zoom);
+    return error ? { error } : { blob: new Blob([bytes], { type: 'image/gif' }) };
+  }
   const canvas = new OffscreenCanvas(1, 1);
   if (what === 'screen') {
     drawScreen(canvas, screenOf(0).frame, zoom);

@@ -1,6 +1,8 @@
 // Random enemies made twice, by the native command line (create --build) and
 // by the module with its build chain: every NAME.asm and NAME.8XP byte for
-// byte equal, and a refusal on one side a refusal on the other.
+// byte equal, and a refusal on one side a refusal on the other. The battle
+// animation of each built one too, at a scale of 1 to 4, against export
+// battle: poses cut off at the screen's edges and large ones included.
 // PALVORN_WEB_SEED repeats a run; PALVORN_WEB_ENEMIES sets how many.
 
 import assert from 'node:assert/strict';
@@ -93,7 +95,7 @@ function inModule(core, e) {
   return s;
 }
 
-test(`${count} random enemies: the module's NAME.asm and NAME.8XP are the command line's`, async (t) => {
+test(`${count} random enemies: the module's NAME.asm, NAME.8XP and NAME.gif are the command line's`, async (t) => {
   const r = random(seed);
   const core = await loadCore();
   let built = 0;
@@ -123,6 +125,12 @@ test(`${count} random enemies: the module's NAME.asm and NAME.8XP are the comman
     assert.ok(existsSync(path.join(folder, `${e.name}.8XP`)), `${what}: no native NAME.8XP\n${native.stdout}`);
     assert.deepEqual(Buffer.from(program.bytes), readFileSync(path.join(folder, `${e.name}.8XP`)),
       `${what}: NAME.8XP differs`);
+    const scale = r.int(1, 4);
+    const gif = path.join(folder, `${e.name}.gif`);
+    const exported = runCli(['export', 'battle', '--scale', `${scale}`, `${e.name}.asm`, gif], folder);
+    assert.equal(exported.status, 0, `${what}: ${exported.stderr}`);
+    const animation = s.battleAnimation(scale);
+    assert.deepEqual(Buffer.from(animation.bytes), readFileSync(gif), `${what}: NAME.gif at scale ${scale} differs`);
     built += 1;
     s.delete();
   }

@@ -4,11 +4,13 @@
 // and the sheet exported.
 
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { before, describe, test } from 'node:test';
 
 import { createAndDownload, drop, settled, takeMessage } from './drive.mjs';
-import { openPage, pageState, repoFile, spriteRows, siteAndBrowser } from './harness.mjs';
+import { nativeCli, openPage, pageState, repoFile, spriteRows, siteAndBrowser } from './harness.mjs';
 import { kSlimeRows } from './fixtures.mjs';
 
 const kSlimeAsm = readFileSync(repoFile('tests/core/data/Slime.asm'));
@@ -111,5 +113,28 @@ describe('settings, Open and Export', () => {
     const png = readFileSync(await download.path());
     // Five poses of 8 pixels, 8 clear columns between them; 3 rows, the tallest.
     assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20)], [72, 3]);
+  });
+
+  test('Export gives the battle loop as the desktop\'s GIF, byte for byte; a scale outside 1 to 4 is refused', async () => {
+    await openSlime(page);
+    await createAndDownload(page);
+    await page.selectOption('#ExportKind', 'battle');
+    const folder = mkdtempSync(join(tmpdir(), 'palvorn-battle-'));
+    try {
+      for (const scale of [1, 4]) {
+        await page.fill('#ExportScale', `${scale}`);
+        const [download] = await Promise.all([page.waitForEvent('download'), page.click('#ExportBut')]);
+        assert.equal(download.suggestedFilename(), 'Slime.gif');
+        const native = join(folder, `Slime${scale}.gif`);
+        nativeCli(['export', 'battle', '--scale', `${scale}`, repoFile('tests/core/data/Slime.asm'), native]);
+        assert.ok(readFileSync(await download.path()).equals(readFileSync(native)), `scale ${scale}`);
+      }
+    } finally {
+      rmSync(folder, { recursive: true, force: true });
+    }
+    await page.fill('#ExportScale', '5');
+    await page.click('#ExportBut');
+    assert.deepEqual(await takeMessage(page), { title: 'Export', text: 'The scale 5 is outside 1 to 4.' });
+    await page.fill('#ExportScale', '2');
   });
 });

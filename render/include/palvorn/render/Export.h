@@ -9,6 +9,7 @@
 #include <optional>
 
 #include <palvorn/core/Enemy.h>
+#include <palvorn/pictures/AnimatedGif.h>
 
 namespace exporting {
 
@@ -17,8 +18,8 @@ enum class Kind { Sheet, Battle, Screen };
 inline constexpr std::array<Kind, 3> kKinds{Kind::Sheet, Kind::Battle, Kind::Screen};
 
 // The enlargements the battle and the screen take.
-inline constexpr int kMinScale = 1;
-inline constexpr int kMaxScale = 4;
+inline constexpr int kMinScale = palvorn::pictures::kMinExportScale;
+inline constexpr int kMaxScale = palvorn::pictures::kMaxExportScale;
 inline constexpr int kDefaultScale = 2;
 
 // The save dialog's filter for each kind: "Pose sheet (*.png)",

@@ -14,6 +14,7 @@
 #include <palvorn/core/Enemy.h>
 #include <palvorn/core/Sprite.h>
 #include <palvorn/core/SpriteOps.h>
+#include <palvorn/pictures/AnimatedGif.h>
 
 namespace render {
 
@@ -23,9 +24,11 @@ inline constexpr QRgb kClearColour = qRgb(255, 255, 255);  // packed as a clear 
 inline constexpr QRgb kMarkedColour = qRgb(255, 96, 0);    // looks dark, packed clear
 inline constexpr QRgb kBoxColour = qRgb(212, 212, 212);    // the box around the picture
 
-// The calculator screen: a light LCD background with dark ink.
-inline constexpr QRgb kScreenColour = qRgb(199, 207, 161);
-inline constexpr QRgb kScreenInk = qRgb(36, 44, 28);
+// The calculator screen, in the colours the battle animation is given out in.
+inline constexpr QRgb kScreenColour = qRgb(palvorn::pictures::kScreenPaper.red, palvorn::pictures::kScreenPaper.green,
+                                           palvorn::pictures::kScreenPaper.blue);
+inline constexpr QRgb kScreenInk =
+    qRgb(palvorn::pictures::kScreenInk.red, palvorn::pictures::kScreenInk.green, palvorn::pictures::kScreenInk.blue);
 // The outline of where the enemy steps to when it attacks (RobotTo).
 inline constexpr QRgb kRobotToColour = qRgb(160, 170, 126);
 
