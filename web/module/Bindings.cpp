@@ -78,6 +78,8 @@
 //   core.convertModes() -> ["Exact black", ...]; core.items() -> ["Potion", ...]
 //   core.poseWords() -> ["normal", ...]; core.nameCharAllowed(ch) -> bool
 //   core.describe(Uint8Array asm) -> {text}: the command line's "show", or {error}
+//   core.exportScaleRefusal(scale) -> "" | the desktop's message for an export
+//                 scale outside 1..4 (the screen's and the battle's)
 // Loading in node (no fetch of core.wasm there):
 //   loadCore({wasmBinary: fs.readFileSync('core.wasm')})
 
@@ -283,6 +285,16 @@ val battleAnimation(const web::Session& s, int scale)
     return o;
 }
 
+std::string exportScaleRefusal(int scale)
+{
+    try {
+        palvorn::pictures::checkExportScale(scale);
+        return {};
+    } catch (const std::invalid_argument& e) {
+        return e.what();
+    }
+}
+
 int battleFrames(const web::Session&)
 {
     return palvorn::battleLoopFrames();
@@ -366,6 +378,7 @@ EMSCRIPTEN_BINDINGS(palvorn_core)
     function("pasmoCopy", &pasmoCopy);
     function("wrapProgram", &wrapProgram);
     function("describe", &describe);
+    function("exportScaleRefusal", &exportScaleRefusal);
     function("limits", &limits);
     function("convertModes", &convertModes);
     function("poseWords", &poseWords);

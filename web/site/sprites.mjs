@@ -117,12 +117,10 @@ export class SpritesPanel {
   async exportWritten() {
     const kind = $('ExportKind').value;
     const name = this.wizard.state.settings.name || 'enemy';
-    // The battle is refused outside 1..4 with the desktop's message, so the
-    // scale goes as typed.
+    // The battle and the screen are refused outside 1..4 with the desktop's
+    // message, so the scale goes as typed.
     const typed = Math.trunc(Number($('ExportScale').value) || 0);
-    const { blob, error } = await this.wizard.core.request('picture', {
-      what: kind, zoom: kind === 'battle' ? typed : typed || 1,
-    });
+    const { blob, error } = await this.wizard.core.request('picture', { what: kind, zoom: typed });
     if (error) {
       warn(tr('Export'), error);
       return;

@@ -120,6 +120,9 @@ async function picture({ what, pose, zoom }) {
   }
   const canvas = new OffscreenCanvas(1, 1);
   if (what === 'screen') {
+    const refusal = core.exportScaleRefusal(zoom);
+    if (refusal)
+      return { error: refusal };
     drawScreen(canvas, screenOf(0).frame, zoom);
   } else {
     const sprite = what === 'sheet' ? session.sheet() : (current ?? state()).poses[pose];

@@ -115,7 +115,7 @@ describe('settings, Open and Export', () => {
     assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20)], [72, 3]);
   });
 
-  test('Export gives the battle loop as the desktop\'s GIF, byte for byte; a scale outside 1 to 4 is refused', async () => {
+  test('Export gives the battle loop as the desktop\'s GIF, byte for byte; the battle and the screen refuse a scale outside 1 to 4', async () => {
     await openSlime(page);
     await createAndDownload(page);
     await page.selectOption('#ExportKind', 'battle');
@@ -132,9 +132,13 @@ describe('settings, Open and Export', () => {
     } finally {
       rmSync(folder, { recursive: true, force: true });
     }
-    await page.fill('#ExportScale', '5');
-    await page.click('#ExportBut');
-    assert.deepEqual(await takeMessage(page), { title: 'Export', text: 'The scale 5 is outside 1 to 4.' });
+    for (const [kind, typed] of [['battle', '5'], ['screen', '5'], ['screen', '0']]) {
+      await page.selectOption('#ExportKind', kind);
+      await page.fill('#ExportScale', typed);
+      await page.click('#ExportBut');
+      assert.deepEqual(await takeMessage(page), { title: 'Export', text: `The scale ${typed} is outside 1 to 4.` },
+        `${kind} at ${typed}`);
+    }
     await page.fill('#ExportScale', '2');
   });
 });
