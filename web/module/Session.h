@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -148,6 +149,10 @@ public:
 
 private:
     std::string change(int pose, const std::string& name, palvorn::PoseState after);
+    // The pose converted again from its kept picture, as one step, after
+    // `set` has changed its conversion (throwing for a value out of range)
+    // and named the step; kNoPicture for a pose without a kept picture.
+    std::string convertAgain(int pose, const std::function<std::string(palvorn::Conversion&)>& set);
     void endStroke();
 
     palvorn::EnemyDocument document_;

@@ -135,43 +135,44 @@ std::string Session::takeHeld(bool asSheet)
     return {};
 }
 
-std::string Session::setMode(int pose, int mode)
+std::string Session::convertAgain(int pose, const std::function<std::string(palvorn::Conversion&)>& set)
 {
     palvorn::PoseState state = poseOf(pose);
     if (!state.source.picture)
         return kNoPicture;
-    if (mode < 0 || mode >= palvorn::kConvertModes)
-        throw std::out_of_range("conversion mode " + std::to_string(mode));
     palvorn::Conversion conversion = state.source.conversion;
-    conversion.mode = static_cast<palvorn::ConvertMode>(mode);
-    return change(pose, modeName(conversion.mode) + " for " + word(pose),
-                  palvorn::reconverted(std::move(state), conversion));
+    const std::string name = set(conversion);
+    return change(pose, name, palvorn::reconverted(std::move(state), conversion));
+}
+
+std::string Session::setMode(int pose, int mode)
+{
+    return convertAgain(pose, [&](palvorn::Conversion& conversion) {
+        if (mode < 0 || mode >= palvorn::kConvertModes)
+            throw std::out_of_range("conversion mode " + std::to_string(mode));
+        conversion.mode = static_cast<palvorn::ConvertMode>(mode);
+        return modeName(conversion.mode) + " for " + word(pose);
+    });
 }
 
 std::string Session::setThreshold(int pose, int threshold)
 {
-    palvorn::PoseState state = poseOf(pose);
-    if (!state.source.picture)
-        return kNoPicture;
-    if (threshold < palvorn::kMinThreshold || threshold > palvorn::kMaxThreshold)
-        throw std::out_of_range("threshold " + std::to_string(threshold));
-    palvorn::Conversion conversion = state.source.conversion;
-    conversion.threshold = threshold;
-    return change(pose, "Threshold " + std::to_string(threshold) + "% for " + word(pose),
-                  palvorn::reconverted(std::move(state), conversion));
+    return convertAgain(pose, [&](palvorn::Conversion& conversion) {
+        if (threshold < palvorn::kMinThreshold || threshold > palvorn::kMaxThreshold)
+            throw std::out_of_range("threshold " + std::to_string(threshold));
+        conversion.threshold = threshold;
+        return "Threshold " + std::to_string(threshold) + "% for " + word(pose);
+    });
 }
 
 std::string Session::setScale(int pose, int scale)
 {
-    palvorn::PoseState state = poseOf(pose);
-    if (!state.source.picture)
-        return kNoPicture;
-    if (scale < palvorn::kMinScale || scale > palvorn::kMaxScale)
-        throw std::out_of_range("scale " + std::to_string(scale));
-    palvorn::Conversion conversion = state.source.conversion;
-    conversion.scale = scale;
-    return change(pose, "Scale " + std::to_string(scale) + " % for " + word(pose),
-                  palvorn::reconverted(std::move(state), conversion));
+    return convertAgain(pose, [&](palvorn::Conversion& conversion) {
+        if (scale < palvorn::kMinScale || scale > palvorn::kMaxScale)
+            throw std::out_of_range("scale " + std::to_string(scale));
+        conversion.scale = scale;
+        return "Scale " + std::to_string(scale) + " % for " + word(pose);
+    });
 }
 
 std::string Session::fit(int pose)

@@ -6,37 +6,19 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { loadCore } from './support.mjs';
+import { loadCore, pictureOfRows } from './support.mjs';
 
 const core = await loadCore();
 
-// RGBA from rows: 'g' dark grey (no pure black: starts at Threshold), 'X'
-// black, ' ' transparent, anything else white.
-function picture(rows) {
-  const width = rows[0].length;
-  const rgba = new Uint8Array(width * rows.length * 4).fill(255);
-  rows.forEach((row, y) => {
-    for (let x = 0; x < width; ++x) {
-      const at = (y * width + x) * 4;
-      if (row[x] === ' ')
-        rgba[at + 3] = 0;
-      const level = { g: 60, X: 0 }[row[x]];
-      if (level !== undefined)
-        rgba.fill(level, at, at + 3);
-    }
-  });
-  return [width, rows.length, rgba];
-}
-
 const kFrames = [
-  picture(['XXXX', 'X..X']),
-  picture(['gggg', 'g..g']),
-  picture(['X  X', '.XX.']),
-  picture(['..XX', 'XX..']),
-  picture(['.X.X', 'X.X.']),
+  pictureOfRows(['XXXX', 'X..X']),
+  pictureOfRows(['gggg', 'g..g']),
+  pictureOfRows(['X  X', '.XX.']),
+  pictureOfRows(['..XX', 'XX..']),
+  pictureOfRows(['.X.X', 'X.X.']),
 ];
 // A first frame that is a pose sheet of its own (five parts).
-const kSheet = picture(['X.X.X.X.X', 'X.X.X.X.X']);
+const kSheet = pictureOfRows(['X.X.X.X.X', 'X.X.X.X.X']);
 
 function holdGif(s, pose, first, frames) {
   assert.equal(s.holdPicture(pose, ...first, 'walk.gif', 'gif'), '');

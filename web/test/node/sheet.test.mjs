@@ -5,26 +5,11 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { loadCore } from './support.mjs';
+import { loadCore, pictureOfRows } from './support.mjs';
 
 const core = await loadCore();
 
-// RGBA from rows: 'g' dark grey (no pure black, so the whole starts at
-// Threshold), 'X' black, anything else white.
-function picture(rows) {
-  const width = rows[0].length;
-  const rgba = new Uint8Array(width * rows.length * 4).fill(255);
-  rows.forEach((row, y) => {
-    for (let x = 0; x < width; ++x) {
-      const level = { g: 60, X: 0 }[row[x]];
-      if (level !== undefined)
-        rgba.fill(level, (y * width + x) * 4, (y * width + x) * 4 + 3);
-    }
-  });
-  return [width, rows.length, rgba];
-}
-
-const kSheet = picture(['g.gg.g.g..g', 'g..g.g.g..g', '.....g.....']);
+const kSheet = pictureOfRows(['g.gg.g.g..g', 'g..g.g.g..g', '.....g.....']);
 
 function held(s, pose, rows = kSheet) {
   assert.equal(s.holdPicture(pose, ...rows, 'sheet.png', 'png'), '');
@@ -53,8 +38,8 @@ test('Yes: the five poses in one step, each its part under the whole\'s conversi
 test('No, or anything else than a sheet taken as one: the current pose alone, as takePicture does', () => {
   const cases = [
     ['No', kSheet, false],
-    ['four parts', picture(['X.X.X.XX']), true],
-    ['six parts', picture(['X.X.X.X.X.X']), true],
+    ['four parts', pictureOfRows(['X.X.X.XX']), true],
+    ['six parts', pictureOfRows(['X.X.X.X.X.X']), true],
   ];
   for (const [what, rows, asSheet] of cases) {
     const s = held(new core.Session(), 1, rows);

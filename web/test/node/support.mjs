@@ -45,15 +45,29 @@ export function linuxBuild(folder, name) {
   return readFileSync(path.join(folder, `${name}.8XP`));
 }
 
-// RGBA pixels from rows of text: 'X' opaque black, anything else opaque white.
+// RGBA pixels from rows of text: 'X' opaque black, 'g' opaque dark grey (no
+// pure black, so a picture of it starts at Threshold), ' ' transparent,
+// anything else opaque white.
 export function rgbaFromRows(rows) {
   const width = rows[0].length;
   const rgba = new Uint8Array(width * rows.length * 4).fill(255);
   rows.forEach((row, y) => {
-    for (let x = 0; x < width; ++x)
-      if (row[x] === 'X') rgba.fill(0, (y * width + x) * 4, (y * width + x) * 4 + 3);
+    for (let x = 0; x < width; ++x) {
+      const at = (y * width + x) * 4;
+      if (row[x] === ' ')
+        rgba[at + 3] = 0;
+      const level = { g: 60, X: 0 }[row[x]];
+      if (level !== undefined)
+        rgba.fill(level, at, at + 3);
+    }
   });
   return { width, height: rows.length, rgba };
+}
+
+// The same as the arguments a picture is taken with: [width, height, rgba].
+export function pictureOfRows(rows) {
+  const { width, height, rgba } = rgbaFromRows(rows);
+  return [width, height, rgba];
 }
 
 const crcTable = Array.from({ length: 256 }, (_, n) => {
