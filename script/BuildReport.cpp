@@ -5,9 +5,29 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#ifdef Q_OS_WIN
+#include <string>
+#include <windows.h>
+#endif
+
 namespace {
 
 constexpr int kLogLinesShown = 6;  // of NAME.log, after "Build failed:"
+
+// A line of NAME.log. asm.bat's lines are written by cmd, which writes in
+// the console's (OEM) code page, not the ANSI one fromLocal8Bit reads: a
+// folder named with accents came out garbled. asm.sh writes in the locale's.
+QString logLine(const QByteArray& bytes)
+{
+#ifdef Q_OS_WIN
+    const int length = MultiByteToWideChar(CP_OEMCP, 0, bytes.constData(), int(bytes.size()), nullptr, 0);
+    std::wstring wide(std::size_t(length), L'\0');
+    MultiByteToWideChar(CP_OEMCP, 0, bytes.constData(), int(bytes.size()), wide.data(), length);
+    return QString::fromStdWString(wide);
+#else
+    return QString::fromLocal8Bit(bytes);
+#endif
+}
 
 }  // namespace
 
@@ -28,7 +48,7 @@ BuildReport judgeBuild(const QString& folder, const QString& name, const QDateTi
     QFile log(dir.filePath(name + QStringLiteral(".log")));
     if (log.open(QIODevice::ReadOnly | QIODevice::Text)) {
         while (!log.atEnd() && lines.size() < kLogLinesShown)
-            lines << QString::fromLocal8Bit(log.readLine()).trimmed();
+            lines << logLine(log.readLine()).trimmed();
     }
     if (lines.isEmpty()) {
         lines << (exitStatus == 0 ? QStringLiteral("the build script ended without making a new %1.8XP").arg(name)

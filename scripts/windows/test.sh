@@ -170,6 +170,8 @@ tr -d '\r' < "$work/fail.out"
 check "a failing build exits non-zero" [ "$status" != 0 ]
 check "a failing build is reported with asm.bat's log" \
   grep -q "asm.bat: building \"Slime.8XP\" from \"Slime.asm\" failed" "$work/fail.out"
+# cmd writes the log in the console's code page, not the ANSI one.
+check "the failure names the folder as it is spelt" grep -q "failed in \".*$(basename "$enemies")\"" "$work/fail.out"
 check "the older Slime.8XP stays, bytes and time" \
   [ "$(cat "$enemies/Slime.8XP")" = "an older build" -a "$(stat -c %Y "$enemies/Slime.8XP")" = "$before" ]
 check "Slime.log holds the assembler's message" grep -q "Value expected" "$enemies/Slime.log"
