@@ -8,6 +8,8 @@
 #   - loadCore.mjs: the core started from its fetched bytes;
 #   - buildChain.mjs: NAME.asm to NAME.8XP with the two;
 #   - link.js + link.wasm: the link engines, loaded only when the page sends;
+#   - fr.mjs: the page's French, from the desktop's translation and the
+#     page's own (translations/), loaded only by a French browser;
 #   - the page's own files, web/site/*.
 # Debian's emscripten keeps its frozen cache: nothing here builds its ports.
 set -euo pipefail
@@ -34,6 +36,8 @@ mkdir -p "$site.tmp"
 if compgen -G "$root/web/site/*" >/dev/null; then cp -R "$root/web/site/." "$site.tmp/"; fi
 cp "$out/module/core.js" "$out/module/core.wasm" "$out/module/pasmo.js" "$out/module/pasmo.wasm" \
   "$out/module/link.js" "$out/module/link.wasm" "$root/web/module/buildChain.mjs" "$root/web/module/loadCore.mjs" "$site.tmp/"
+node "$root/web/translations.mjs" "$site.tmp/fr.mjs" "$root/translations/palvorn-enemy-creator_fr.ts" \
+  "$root/translations/palvorn-web_fr.ts" >/dev/null
 # node reads the .js modules as ES modules too (browsers ignore this file).
 printf '{ "type": "module" }\n' > "$site.tmp/package.json"
 # The service worker's cache is named by a hash of the site's files.

@@ -4,7 +4,7 @@
 
 import { CoreClient } from './core-client.mjs';
 import { warn, ask } from './dialogs.mjs';
-import { translateDocument, tr, trf } from './i18n.mjs';
+import { coreText, translateDocument, tr, trf } from './i18n.mjs';
 import { setUpIntake } from './intake.mjs';
 import { Editor } from './editor.mjs';
 import { Settings } from './settings.mjs';
@@ -39,7 +39,7 @@ class Wizard {
     });
     this.show(answer.state);
     if (answer.restoredMessage)
-      warn(kCaption, answer.restoredMessage);
+      warn(kCaption, coreText(answer.restoredMessage));
     // The kept work is written at once when the page goes away.
     addEventListener('pagehide', () => this.core.request('flush'));
     document.addEventListener('visibilitychange', () => {
@@ -110,7 +110,7 @@ class Wizard {
     if (reply.state)
       this.show(reply.state);
     if (reply.message)
-      warn(kCaption, reply.message);
+      warn(kCaption, coreText(reply.message));
     return reply;
   }
 
@@ -152,10 +152,10 @@ class Wizard {
     if (moving && target !== this.pose && this.held())
       return;  // held at a step over the limit
     this.pose = target;
-    const word = this.facts.poseWords[this.pose];
+    const word = coreText(this.facts.poseWords[this.pose]);
     $('StepLbl').textContent = trf('Step %1 of %2: %3', this.pose + 1, last + 1, word);
     // "bitmap" is the tool's own wording; users know the line.
-    $('instruct').textContent = tr('Select the bitmap for the ') + word + tr(' sprite.');
+    $('instruct').textContent = trf('Select the bitmap for the %1 sprite.', word);
     this.showStrip();
     this.editor.show(this.pose, this.poseState());
     this.updateButtons();
@@ -165,7 +165,7 @@ class Wizard {
     this.state.poses.forEach((pose, i) => {
       const thumb = $(`StepThumb${i}`);
       thumb.setAttribute('aria-pressed', String(i === this.pose));
-      thumb.querySelector('.bytes').textContent = pose.width ? pose.bytesText : tr('missing');
+      thumb.querySelector('.bytes').textContent = pose.width ? coreText(pose.bytesText) : tr('missing');
       thumb.classList.toggle('warning', !!pose.overLimit);
     });
   }
@@ -175,7 +175,7 @@ class Wizard {
     const pose = this.poseState();
     const held = this.held();
     const why = held ? trf('Held: the %1 sprite packs into %2 bytes; the limit is %3. Take a smaller picture to go on.',
-      this.facts.poseWords[this.pose], pose.bytes, this.facts.limits.sizeLimit) : '';
+      coreText(this.facts.poseWords[this.pose]), pose.bytes, this.facts.limits.sizeLimit) : '';
     $('BackBut').style.visibility = this.pose > 0 ? '' : 'hidden';
     $('BackBut').hidden = false;
     $('NextBut').hidden = this.pose === last;
@@ -183,13 +183,13 @@ class Wizard {
     for (const id of ['BackBut', 'NextBut', 'FinishBut'])
       $(id).disabled = held;
     $('FinishBut').title = why;
-    $('NextBut').title = held ? why : tr('Next step (Page Down, Alt+N)');
-    $('BackBut').title = held ? why : tr('Step before (Page Up, Alt+B)');
+    $('NextBut').title = held ? why : trf('Next step (%1)', 'Page Down, Alt+N');
+    $('BackBut').title = held ? why : trf('Step before (%1)', 'Page Up, Alt+B');
     const { canUndo, canRedo, undoName, redoName } = this.state;
     $('UndoBut').disabled = !canUndo;
     $('RedoBut').disabled = !canRedo;
-    $('UndoBut').title = canUndo ? trf('Undo %1 (Ctrl+Z)', undoName) : tr('Nothing to undo');
-    $('RedoBut').title = canRedo ? trf('Redo %1 (Ctrl+Shift+Z, Ctrl+Y)', redoName) : tr('Nothing to redo');
+    $('UndoBut').title = canUndo ? trf('Undo %1 (Ctrl+Z)', coreText(undoName)) : tr('Nothing to undo');
+    $('RedoBut').title = canRedo ? trf('Redo %1 (Ctrl+Shift+Z, Ctrl+Y)', coreText(redoName)) : tr('Nothing to redo');
   }
 
   // Takes a picture file in; idle() waits for it.
@@ -225,7 +225,7 @@ class Wizard {
     const bytes = await file.arrayBuffer();
     const reply = await this.core.request('open', { bytes, name: file.name }, [bytes]);
     if (reply.message) {
-      warn(kCaption, reply.message);
+      warn(kCaption, coreText(reply.message));
       return;
     }
     this.sprites.close();
@@ -246,7 +246,7 @@ class Wizard {
       const pose = refusal.subject?.pose;
       if (Number.isInteger(pose) && pose >= 0)
         this.showStep(pose, false);
-      await warn(refusal.title, refusal.text);
+      await warn(coreText(refusal.title), coreText(refusal.text));
       return;
     }
     this.settings.open();

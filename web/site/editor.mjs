@@ -4,7 +4,7 @@
 // Every edit is a change in the worker's session; what it shows comes back.
 
 import { drawScreen, scaleText, showImage } from './draw.mjs';
-import { tr, trf } from './i18n.mjs';
+import { coreText, tr, trf } from './i18n.mjs';
 
 const $ = (id) => document.getElementById(id);
 const kScreenZoom = 2;
@@ -26,7 +26,7 @@ export class Editor {
 
   setUp(facts) {
     const modes = $('ConvertMode');
-    facts.convertModes.forEach((name, i) => modes.add(new Option(tr(name), String(i))));
+    facts.convertModes.forEach((name, i) => modes.add(new Option(coreText(name), String(i))));
     const { minThreshold, maxThreshold, minScale, maxScale, maxPictureSide } = facts.limits;
     Object.assign($('ThresholdSlider'), { min: minThreshold, max: maxThreshold });
     Object.assign($('ScaleBox'), { min: minScale, max: maxScale });
@@ -194,7 +194,7 @@ export class Editor {
   show(pose, state) {
     this.pose = pose;
     this.current = state;
-    $('SizeLbl').textContent = tr('Size: ') + state.bytes;
+    $('SizeLbl').textContent = trf('Size: %1', state.bytes);
     $('DropHint').hidden = state.width > 0;
     this.drawSprite();
     this.showScreen();
@@ -249,7 +249,7 @@ export class Editor {
     this.previewed = reply.shown;
     showImage($('Sprite'), reply.sprite);
     performance.mark('palvorn-preview-drawn');
-    $('SizeLbl').textContent = tr('Size: ') + reply.shown.bytes;
+    $('SizeLbl').textContent = trf('Size: %1', reply.shown.bytes);
     this.showNote(reply.shown);
   }
 
@@ -268,15 +268,15 @@ export class Editor {
       const text = state.hasPicture
         ? 'Too large: this sprite packs into %1 bytes, over the limit of %2. Take a smaller picture, or use Fit or a smaller scale, to go on.'
         : 'Too large: this sprite packs into %1 bytes, over the limit of %2. Take a smaller picture to go on.';
-      note.textContent = trf(text, state.bytes, limit) + (state.startNote ? ' ' + state.startNote : '');
+      note.textContent = trf(text, state.bytes, limit) + (state.startNote ? ' ' + coreText(state.startNote) : '');
     } else {
       const lines = [];
       if (state.width)
-        lines.push(trf('As it will be packed, %1.', scaleText(this.scale)));
+        lines.push(trf('As it will be packed, %1.', coreText(scaleText(this.scale))));
       if (state.startNote)
-        lines.push(state.startNote);
+        lines.push(coreText(state.startNote));
       if (state.note)
-        lines.push(state.note);
+        lines.push(coreText(state.note));
       note.textContent = lines.join(' ');
     }
     note.classList.toggle('warning', !!state.overLimit);
@@ -290,7 +290,7 @@ export class Editor {
     if (this.playing || pose !== this.pose)
       return;
     drawScreen($('ScreenPreview'), screen, kScreenZoom);
-    $('ScreenNote').textContent = note ?? '';
+    $('ScreenNote').textContent = coreText(note ?? '');
   }
 
   showConversion(state) {
@@ -348,7 +348,7 @@ export class Editor {
     this.wizard.state.poses.forEach((other, i) => {
       if (i === this.pose)
         return;
-      const option = new Option(this.wizard.facts.poseWords[i], String(i));
+      const option = new Option(coreText(this.wizard.facts.poseWords[i]), String(i));
       option.disabled = !other.bytes;
       any ||= !!other.bytes;
       select.add(option);

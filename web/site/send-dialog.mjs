@@ -3,7 +3,7 @@
 // it goes, the outcome under the build's lines in BuildStatus. The engines
 // (send.mjs, link.wasm) load only once a program is made.
 
-import { tr, trf } from './i18n.mjs';
+import { coreText, tr, trf } from './i18n.mjs';
 
 const $ = (id) => document.getElementById(id);
 
@@ -81,7 +81,7 @@ export class SendControl {
       const result = device
         ? await this.sendTo(send, device, program)
         : { message: link.failedMessage('NoCalculator', '') };
-      $('BuildStatus').textContent = `${program.report}\n${result.message}`;
+      $('BuildStatus').textContent = `${program.report}\n${coreText(result.message)}`;
     } catch (error) {
       $('BuildStatus').textContent = `${program.report}\n${trf('Sending failed: %1', error.message)}`;
     } finally {

@@ -4,7 +4,7 @@
 // text), and Create.
 
 import { warn } from './dialogs.mjs';
-import { tr, trf } from './i18n.mjs';
+import { coreText, tr, trf } from './i18n.mjs';
 
 const $ = (id) => document.getElementById(id);
 
@@ -51,7 +51,7 @@ export class Settings {
         `<input id="${names.slider}" type="range" step="1">`;
       sliders.append(line);
       Object.assign($(names.slider), { min: row.minimum, max: row.maximum });
-      $(names.slider).dataset.caption = tr(row.caption);
+      $(names.slider).dataset.caption = coreText(row.caption);
     }
     this.bind();
   }
@@ -94,7 +94,7 @@ export class Settings {
   showSliderCaption(slider) {
     const input = $(slider);
     const caption = kSliders.find((s) => s.slider === slider).caption;
-    $(caption).textContent = `${input.dataset.caption}: ${input.value}`;
+    $(caption).textContent = `${trf('%1:', input.dataset.caption)} ${input.value}`;
   }
 
   // Shows the session's settings and the notes the core words for them.
@@ -114,13 +114,13 @@ export class Settings {
     }
     const notes = state.settingsNotes;
     const program = $('ProgramName');
-    program.textContent = notes.program;
+    program.textContent = coreText(notes.program);
     program.classList.toggle('warning', !!notes.programWarning);
-    $('MaxHPNote').textContent = notes.maxHP;
+    $('MaxHPNote').textContent = coreText(notes.maxHP);
     $('MaxHPNote').hidden = !notes.maxHP;
-    $('ItemNote').textContent = notes.item;
+    $('ItemNote').textContent = coreText(notes.item);
     $('ItemNote').hidden = !notes.item;
-    $('Instruct').textContent = notes.instruction;
+    $('Instruct').textContent = coreText(notes.instruction);
     $('EnemyFolder').textContent = this.folderText();
   }
 
@@ -162,7 +162,7 @@ export class Settings {
     this.wizard.show(reply.state);
     if (reply.refusal) {
       // Create's refusals offer OK and Cancel, as the desktop's do.
-      await warn(reply.refusal.title, reply.refusal.text, true);
+      await warn(coreText(reply.refusal.title), coreText(reply.refusal.text), true);
       return;
     }
     this.openedWith = { ...reply.state.settings };

@@ -7,7 +7,7 @@
 import { warn } from './dialogs.mjs';
 import { SendControl } from './send-dialog.mjs';
 
-import { tr, trf } from './i18n.mjs';
+import { coreText, tr, trf } from './i18n.mjs';
 
 const $ = (id) => document.getElementById(id);
 
@@ -45,21 +45,23 @@ export class SpritesPanel {
     const { images } = await this.wizard.core.request('copies');
     poses.forEach((pose, i) => {
       $(`CopySprite${i + 1}`).getContext('2d').putImageData(images[i], 0, 0);
-      $(`CopyCaption${i + 1}`).textContent = `${words[i]} (${pose.bytesText})`;
+      $(`CopyCaption${i + 1}`).textContent = `${coreText(words[i])} (${coreText(pose.bytesText)})`;
     });
     $('PicMatrix').hidden = false;
     this.sender.clear();
     const base = made.fileName.replace(/\.asm$/i, '');
     const programFile = `${base}.8XP`;
-    $('BuildStatus').textContent = trf('Building %1…', programFile);
+    $('BuildStatus').textContent = trf('Building %1.8XP…', base);
     const files = [{ name: made.fileName, bytes: made.asm, type: 'text/plain' }];
     if (made.program)
       files.push({ name: programFile, bytes: made.program, type: 'application/octet-stream' });
-    const where = await this.handOut(files);
-    $('SourcePath').textContent = trf('Wrote %1', `${made.fileName} ${where}`);
-    $('BuildStatus').textContent = made.program
-      ? trf('Built %1 (%2 bytes) %3', programFile, made.program.length, where)
-      : tr('Build failed:\n') + made.buildError;
+    // Whole sentences, not "in FOLDER" pieced in, so that each translates.
+    const folder = await this.handOut(files);
+    $('SourcePath').textContent = folder ? trf('Wrote %1 in %2', made.fileName, folder)
+      : trf('Wrote %1 to your downloads', made.fileName);
+    $('BuildStatus').textContent = !made.program ? trf('Build failed:\n%1', coreText(made.buildError))
+      : folder ? trf('Built %1 (%2 bytes) in %3', programFile, made.program.length, folder)
+        : trf('Built %1 (%2 bytes) to your downloads', programFile, made.program.length);
     if (made.program)
       this.sender.programMade(programFile, made.program, $('BuildStatus').textContent);
     $('OkBut').focus();
@@ -91,7 +93,7 @@ export class SpritesPanel {
           await writable.write(file.bytes);
           await writable.close();
         }
-        return trf('in %1', this.folder.name);
+        return this.folder.name;
       } catch (error) {
         warn(tr('Create'), trf('The files could not be written to the folder %1: %2. They are downloaded instead.',
           this.folder.name, error.message));
@@ -99,7 +101,7 @@ export class SpritesPanel {
     }
     for (const a of list.querySelectorAll('a'))
       a.click();
-    return tr('to your downloads');
+    return '';
   }
 
   // Hands out a file by download.
@@ -122,7 +124,7 @@ export class SpritesPanel {
     const typed = Math.trunc(Number($('ExportScale').value) || 0);
     const { blob, error } = await this.wizard.core.request('picture', { what: kind, zoom: typed });
     if (error) {
-      warn(tr('Export'), error);
+      warn(tr('Export'), coreText(error));
       return;
     }
     const file = { sheet: `${name}.png`, battle: `${name}.gif`, screen: `${name}-screen.png` }[kind];

@@ -13,7 +13,6 @@ import { gifFrames } from './gif-frames.mjs';
 import { pictureSize } from './picture-size.mjs';
 import { isSixteenBitPng, keepNearBlack, pureBlackMask } from './png16.mjs';
 import { loadWork, saveWork } from './store.mjs';
-import { tr } from './i18n.mjs';
 
 let core = null;
 let session = null;
@@ -220,17 +219,18 @@ function facts() {
 }
 
 // The user's message for a file the browser cannot take as a picture, in
-// the desktop's words.
+// the desktop's words, in English as the core's are: the page translates
+// them all alike (coreText).
 function pictureRefusal(kind, name) {
-  const subject = name ? tr('The file "%1"').replace('%1', name) : tr('The picture');
-  const formats = tr(' Pictures can be BMP, PNG, GIF, JPEG or WebP files.');
+  const subject = name ? `The file "${name}"` : 'The picture';
+  const formats = ' Pictures can be BMP, PNG, GIF, JPEG or WebP files.';
   if (!name && kind !== 'damaged')
-    return tr('There is no picture to take.');
+    return 'There is no picture to take.';
   if (kind === 'empty')
-    return subject + tr(' is empty, not a picture.') + formats;
+    return subject + ' is empty, not a picture.' + formats;
   if (kind === 'not')
-    return subject + tr(' is not a picture.') + formats;
-  return subject + tr(' is damaged or cut short.');
+    return subject + ' is not a picture.' + formats;
+  return subject + ' is damaged or cut short.';
 }
 
 // The core's refusal of a width x height picture by its bound, or "" when

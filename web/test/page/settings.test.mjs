@@ -101,6 +101,8 @@ describe('settings, Open and Export', () => {
     await type(page, 'CharName', 'Dropped');
     await page.click('#CancelBut');
     await page.waitForSelector('#CharSettings', { state: 'hidden' });
+    // The form hides at once; the settings it opened with come back from the worker.
+    await settled(page);
     assert.equal((await pageState(page)).settings.name, 'Slime');
   });
 

@@ -3,42 +3,16 @@
 // The sheet is the one the desktop's command line gives out of an enemy.
 
 import assert from 'node:assert/strict';
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { before, describe, test } from 'node:test';
 
 import { atStep, browse, createAndDownload, drop, fillSlimeSettings, paste, settled } from './drive.mjs';
-import { kSlimeRows, pngOfRows } from './fixtures.mjs';
+import { desktopSlime, kPoses } from './desktop-sheet.mjs';
 import { kTop, nativeCli, openPage, pageState, repoFile, spriteRows, startBrowser, siteAndBrowser } from './harness.mjs';
 
 const kQuestion = 'This picture holds five poses side by side. Take them as the five sprites?';
-// Slime with poses a sheet gives back whole: Slime's own low attack has
-// clear columns inside, where a sheet splits it, and its special attack a
-// clear row, which a part loses.
-const kPoses = [kSlimeRows[0], kSlimeRows[1], ['....XXXX', 'XXXX....'], ['XXXXXXXX', 'X......X'], kSlimeRows[4]];
-const kSlimeArgs = ['--name', 'Slime', '--item', 'Heal Leaf', '--min-hp', '20', '--max-hp', '65', '--money', '15',
-  '--high-defense', '5', '--low-defense', '4', '--high-attack', '6', '--low-attack', '3', '--special-attack', '7',
-  '--block-chance', '3', '--attacks', '5'];
-
-// The desktop's Slime.asm of these poses, each from a picture of its own,
-// and the sheet it gives out: {asm, sheet}.
-function desktopSlime() {
-  const folder = mkdtempSync(join(tmpdir(), 'palvorn-sheet-'));
-  try {
-    const pictures = kPoses.map((rows, i) => {
-      const file = join(folder, `pose-${i}.png`);
-      writeFileSync(file, pngOfRows(rows));
-      return file;
-    });
-    nativeCli(['create', ...kSlimeArgs, '--folder', folder, ...pictures]);
-    nativeCli(['export', 'sheet', join(folder, 'Slime.asm'), join(folder, 'sheet.png')]);
-    return { asm: readFileSync(join(folder, 'Slime.asm')), sheet: readFileSync(join(folder, 'sheet.png')) };
-  } finally {
-    rmSync(folder, { recursive: true, force: true });
-  }
-}
-
 // Waits for the question, checks it, and answers it.
 async function answer(page, yes) {
   await page.waitForSelector('#MessageBox[open]');
