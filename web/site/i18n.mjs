@@ -7,7 +7,10 @@ const kLanguages = ['fr'];  // the languages a table is built for
 
 async function loadTable() {
   const language = (globalThis.navigator?.language ?? 'en').split('-')[0].toLowerCase();
-  if (!kLanguages.includes(language))
+  // The worker (which imports this through draw.mjs) keeps English: the page
+  // translates what it answers. Waiting here for the table would also let a
+  // message reach the worker before it listens, and be lost.
+  if (!kLanguages.includes(language) || typeof document === 'undefined')
     return { language: 'en', texts: {} };
   try {
     return { language, texts: (await import(`./${language}.mjs`)).default };
