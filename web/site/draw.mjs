@@ -2,7 +2,6 @@
 // as it will be packed (set black, clear white, dark-but-clear marks in
 // orange), the thumbnails, and the calculator screen.
 
-import { trf } from './i18n.mjs';
 
 export const kColours = {
   set: [0, 0, 0],
@@ -32,11 +31,6 @@ export function scaleFor(width, height, boxWidth, boxHeight) {
   if (up >= 1)
     return { up, down: 1 };
   return { up: 1, down: Math.max(Math.ceil(width / boxWidth), Math.ceil(height / boxHeight)) };
-}
-
-// "shown at 4:1"
-export function scaleText({ up, down }) {
-  return trf('shown at %1:%2', up, down);
 }
 
 function gridColour(c) {

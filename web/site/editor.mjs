@@ -3,8 +3,13 @@
 // sketch, copying another pose in and saving the sprite as a picture.
 // Every edit is a change in the worker's session; what it shows comes back.
 
-import { drawScreen, scaleText, showImage } from './draw.mjs';
+import { drawScreen, showImage } from './draw.mjs';
 import { coreText, tr, trf } from './i18n.mjs';
+
+// "shown at 4:1"
+function scaleText({ up, down }) {
+  return trf('shown at %1:%2', up, down);
+}
 
 const $ = (id) => document.getElementById(id);
 const kScreenZoom = 2;

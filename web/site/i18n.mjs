@@ -7,10 +7,7 @@ const kLanguages = ['fr'];  // the languages a table is built for
 
 async function loadTable() {
   const language = (globalThis.navigator?.language ?? 'en').split('-')[0].toLowerCase();
-  // The worker (which imports this through draw.mjs) keeps English: the page
-  // translates what it answers. Waiting here for the table would also let a
-  // message reach the worker before it listens, and be lost.
-  if (!kLanguages.includes(language) || typeof document === 'undefined')
+  if (!kLanguages.includes(language))
     return { language: 'en', texts: {} };
   try {
     return { language, texts: (await import(`./${language}.mjs`)).default };
@@ -20,6 +17,9 @@ async function loadTable() {
 }
 
 // Awaited here, so that every module's texts are made in the page's language.
+// Only the page imports this, never the worker: the worker speaks English,
+// which the page translates, and a worker waiting here for the table could
+// miss the first message sent to it.
 const { language, texts } = await loadTable();
 
 // The text in the page's language; "%1"... stay for the caller to fill.

@@ -5,13 +5,13 @@
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { before, describe, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 
 import { browse, fillSlimeSettings, settled, takeMessage } from './drive.mjs';
 import { desktopSlime } from './desktop-sheet.mjs';
 import { kSlimeRows, pngOfRows } from './fixtures.mjs';
-import { kSite, kTop, openPage, startBrowser, startSite, waitForPose } from './harness.mjs';
+import { kSite, kTop, openPage, siteAndBrowser, waitForPose } from './harness.mjs';
 
 // Words French writes as English does.
 const kSameWords = new Set(['Slime', 'OK', 'x', '×', '%', '-', 'Sprites', 'Poses', 'Conversion', 'normal',
@@ -45,8 +45,7 @@ function shownTexts(page) {
 }
 
 describe('the page in French', () => {
-  let site;
-  let browser;
+  const run = siteAndBrowser({ locale: 'fr-FR', viewport: { width: 360, height: 800 } });
   let page;
   let french;
   let english;
@@ -90,13 +89,7 @@ describe('the page in French', () => {
     // Only a pattern with words of its own: "%1:" would take a French "Nom :".
     englishPatterns = translated.filter(([source]) => source.replace(/%[1-9]/g, '').trim().length >= 8)
       .map(([source]) => patternOf(source));
-    site = await startSite();
-    browser = await startBrowser({ locale: 'fr-FR', viewport: { width: 360, height: 800 } });
-    page = await openPage(browser.context, site.url);
-  });
-  after(async () => {
-    await browser?.close();
-    site?.server.close();
+    page = await openPage(run.browser.context, run.site.url);
   });
 
   test('the wizard, a taken picture and its undo step, at 360 px', async () => {
