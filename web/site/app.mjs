@@ -8,6 +8,7 @@ import { coreText, translateDocument, tr, trf } from './i18n.mjs';
 import { setUpIntake } from './intake.mjs';
 import { Editor } from './editor.mjs';
 import { Settings } from './settings.mjs';
+import { signal, signals } from './signals.mjs';
 import { SpritesPanel } from './sprites.mjs';
 
 const $ = (id) => document.getElementById(id);
@@ -22,6 +23,8 @@ class Wizard {
     this.editor = new Editor(this);
     this.settings = new Settings(this);
     this.sprites = new SpritesPanel(this);
+    this.signals = signals;
+    this.intakes = Promise.resolve();
   }
 
   async start() {
@@ -46,11 +49,14 @@ class Wizard {
       if (document.visibilityState === 'hidden')
         this.core.request('flush');
     });
+    for (const part of [$('Wizard'), document.querySelector('.panels')])
+      part.inert = false;
     $('Main').setAttribute('aria-busy', 'false');
     $('Loading').textContent = '';
     document.body.dataset.ready = 'true';
     performance.mark('palvorn-ready');
     $('NextBut').focus();
+    signal('ready');
     // Offline use is set up once the wizard is usable, so that it never
     // competes with the first load.
     if ('serviceWorker' in navigator && location.protocol !== 'file:')
@@ -130,6 +136,7 @@ class Wizard {
     this.showTitle();
     this.showStep(this.pose, false);
     this.settings.show(state);
+    signal('shown');
   }
 
   showTitle() {
@@ -199,26 +206,33 @@ class Wizard {
     return taking;
   }
 
-  // Resolves once every picture given so far is taken and the worker has
-  // answered everything asked before.
+  // Resolves once every picture given so far is taken, the worker has
+  // answered everything asked before, and what it answered is drawn: the
+  // sprite box (again, where its size changed with the note) and the screen.
   async idle() {
     await this.intakes;
     await this.core.request('flush');
+    await this.editor.drawn();
   }
 
   async takeFileNow(file, what, named) {
-    const pose = this.pose;
-    const bytes = await file.arrayBuffer();
-    this.editor.showBusy(what);
-    let reply = await this.core.request('take', { pose, bytes, what, named, type: file.type }, [bytes]);
-    if (reply.sheet) {
-      const asSheet = await ask(kCaption,
-        tr('This picture holds five poses side by side. Take them as the five sprites?'), tr('Yes'), tr('No'));
-      reply = await this.core.request('takeHeld', { ticket: reply.sheet, asSheet });
+    try {
+      const pose = this.pose;
+      const bytes = await file.arrayBuffer();
+      this.editor.showBusy(what);
+      let reply = await this.core.request('take', { pose, bytes, what, named, type: file.type }, [bytes]);
+      if (reply.sheet) {
+        const asSheet = await ask(kCaption,
+          tr('This picture holds five poses side by side. Take them as the five sprites?'), tr('Yes'), tr('No'));
+        reply = await this.core.request('takeHeld', { ticket: reply.sheet, asSheet });
+      }
+      this.answer(reply);
+      // Refused or taken, the note no longer says "Reading…".
+      if (pose === this.pose)
+        this.editor.show(this.pose, this.poseState());
+    } finally {
+      signal('taken');
     }
-    this.answer(reply);
-    if (!reply.message && pose === this.pose)
-      this.editor.show(this.pose, this.poseState());
   }
 
   async openFile(file) {

@@ -2,6 +2,7 @@
 // modal dialog the screen reader announces; one at a time, in order.
 
 import { tr } from './i18n.mjs';
+import { signal } from './signals.mjs';
 
 const box = () => document.getElementById('MessageBox');
 let queue = Promise.resolve();
@@ -20,6 +21,7 @@ function show(title, text, yes, no) {
     dialog.addEventListener('close', () => done(dialog.returnValue === 'yes'), { once: true });
     dialog.showModal();
     yesBut.focus();
+    signal('message');
   });
 }
 

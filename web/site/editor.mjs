@@ -5,6 +5,7 @@
 
 import { drawScreen, showImage } from './draw.mjs';
 import { coreText, tr, trf } from './i18n.mjs';
+import { signal } from './signals.mjs';
 
 // "shown at 4:1"
 function scaleText({ up, down }) {
@@ -208,9 +209,29 @@ export class Editor {
     this.showCopyChoices();
   }
 
+  // Resolves once the sprite box and the screen show the latest state: a
+  // frame is let pass first, in which the box may be resized (its note
+  // wrapping to another line) and drawn again.
+  async drawn() {
+    const nextFrame = () => new Promise((done) => requestAnimationFrame(() => done()));
+    for (;;) {
+      const waiting = [this.spriteDrawing, this.screenDrawing];
+      await nextFrame();
+      await nextFrame();
+      await Promise.all(waiting);
+      if (waiting[0] === this.spriteDrawing && waiting[1] === this.screenDrawing)
+        return;
+    }
+  }
+
   // The sprite and the thumbnails, drawn by the worker for the box's size
   // now; an answer overtaken by a newer request is dropped.
-  async drawSprite() {
+  drawSprite() {
+    this.spriteDrawing = this.drawSpriteNow();
+    return this.spriteDrawing;
+  }
+
+  async drawSpriteNow() {
     const state = this.current;
     if (!state)
       return;
@@ -227,6 +248,7 @@ export class Editor {
     performance.mark('palvorn-sprite-drawn');
     views.thumbs.forEach((image, i) => $(`StepThumb${i}`).querySelector('canvas').getContext('2d').putImageData(image, 0, 0));
     this.showNote(state);
+    signal('drawn');
   }
 
   // The pose converted at threshold and scale, drawn in the sprite box with
@@ -256,6 +278,7 @@ export class Editor {
     performance.mark('palvorn-preview-drawn');
     $('SizeLbl').textContent = trf('Size: %1', reply.shown.bytes);
     this.showNote(reply.shown);
+    signal('preview');
   }
 
   // The conversion's change, one step; a preview still on its way is dropped.
@@ -287,7 +310,12 @@ export class Editor {
     note.classList.toggle('warning', !!state.overLimit);
   }
 
-  async showScreen() {
+  showScreen() {
+    this.screenDrawing = this.showScreenNow();
+    return this.screenDrawing;
+  }
+
+  async showScreenNow() {
     if (this.playing)
       return;
     const pose = this.pose;
@@ -296,6 +324,7 @@ export class Editor {
       return;
     drawScreen($('ScreenPreview'), screen, kScreenZoom);
     $('ScreenNote').textContent = coreText(note ?? '');
+    signal('screen');
   }
 
   showConversion(state) {

@@ -5,7 +5,7 @@
 import { readFile } from 'node:fs/promises';
 
 import { kSlimeFields, kSlimeSliders } from './fixtures.mjs';
-import { pageState } from './harness.mjs';
+import { afterSignal, pageState, waitFor } from './harness.mjs';
 
 // Waits until every picture given is taken and the worker has answered
 // everything the page asked so far.
@@ -13,23 +13,35 @@ export async function settled(page) {
   await page.evaluate(() => globalThis.palvorn.idle());
 }
 
-// Browse: the button, the browser's file chooser, the file.
-export async function browse(page, name, buffer, mimeType = 'application/octet-stream') {
-  const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.click('#Browse')]);
-  await chooser.setFiles({ name, mimeType, buffer });
+// What a picture given to the page ends in: taken (or refused), or a
+// question asked before it is taken (a pose sheet).
+const kIntake = ['taken', 'message'];
+
+// Browse: the button, the browser's file chooser, the file; returns once the
+// page has taken it or asks about it. press: the button pressed with that
+// key (focused) instead of clicked.
+export async function browse(page, name, buffer, mimeType = 'application/octet-stream', { press } = {}) {
+  const open = press ? page.press('#Browse', press) : page.click('#Browse');
+  const [chooser] = await Promise.all([page.waitForEvent('filechooser'), open]);
+  await afterSignal(page, kIntake, () => chooser.setFiles({ name, mimeType, buffer }));
 }
 
 // A paste (Ctrl+V) carrying one picture file, as a browser's clipboard does.
-export async function paste(page, name, buffer, type = 'image/png') {
-  await page.evaluate(({ bytes, name, type }) => {
+export function paste(page, name, buffer, type = 'image/png') {
+  return afterSignal(page, kIntake, () => page.evaluate(({ bytes, name, type }) => {
     const transfer = new DataTransfer();
     transfer.items.add(new File([new Uint8Array(bytes)], name, { type }));
     document.body.dispatchEvent(new ClipboardEvent('paste', { clipboardData: transfer, bubbles: true, cancelable: true }));
-  }, { bytes: [...buffer], name, type });
+  }, { bytes: [...buffer], name, type }));
 }
 
-// A drop of one file onto the element selector names (anywhere goes).
-export async function drop(page, name, buffer, type = 'image/png', selector = '#instruct') {
+// A drop of one picture file onto the element selector names (anywhere goes).
+export function drop(page, name, buffer, type = 'image/png', selector = '#instruct') {
+  return afterSignal(page, kIntake, () => dropFile(page, name, buffer, type, selector));
+}
+
+// A drop of any file (an enemy file opens rather than being taken).
+export async function dropFile(page, name, buffer, type = 'application/octet-stream', selector = '#instruct') {
   await page.evaluate(({ bytes, name, type, selector }) => {
     const transfer = new DataTransfer();
     transfer.items.add(new File([new Uint8Array(bytes)], name, { type }));
@@ -69,16 +81,20 @@ export async function fillSlimeSettings(page) {
   await settled(page);
 }
 
-// Create, with the downloads it starts: {asm, program} as Buffers, and
-// their suggested names.
+// Create, with the downloads it starts: {NAME.asm, NAME.8XP} as Buffers by
+// their suggested names (the source alone where the build failed).
 export async function createAndDownload(page) {
   const downloads = [];
   const collect = (download) => downloads.push(download);
   page.on('download', collect);
+  const asm = page.waitForEvent('download', { predicate: (d) => d.suggestedFilename().endsWith('.asm') });
+  const program = page.waitForEvent('download', { predicate: (d) => /\.8XP$/i.test(d.suggestedFilename()) });
+  program.catch(() => {});
   await page.click('#CreateBut');
-  await page.waitForFunction(() => /^Built |^Build failed/.test(document.getElementById('BuildStatus').textContent));
-  for (let tries = 0; downloads.length < 2 && tries < 100; ++tries)
-    await page.waitForTimeout(20);
+  await waitFor(page, 'Create to end', () => /^Built |^Build failed/.test(document.getElementById('BuildStatus').textContent));
+  await asm;
+  if ((await page.textContent('#BuildStatus')).startsWith('Built '))
+    await program;
   page.off('download', collect);
   const files = {};
   for (const download of downloads)

@@ -5,13 +5,13 @@
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { before, describe, test } from 'node:test';
+import { before, beforeEach, describe, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 
 import { browse, fillSlimeSettings, settled, takeMessage } from './drive.mjs';
 import { desktopSlime } from './desktop-sheet.mjs';
 import { kSlimeRows, pngOfRows } from './fixtures.mjs';
-import { kSite, kTop, openPage, siteAndBrowser, waitForPose } from './harness.mjs';
+import { kSite, kTop, openPage, siteAndBrowser, waitFor, waitForPose } from './harness.mjs';
 
 // Words French writes as English does.
 const kSameWords = new Set(['Slime', 'OK', 'x', '×', '%', '-', 'Sprites', 'Poses', 'Conversion', 'normal',
@@ -89,8 +89,18 @@ describe('the page in French', () => {
     // Only a pattern with words of its own: "%1:" would take a French "Nom :".
     englishPatterns = translated.filter(([source]) => source.replace(/%[1-9]/g, '').trim().length >= 8)
       .map(([source]) => patternOf(source));
+  });
+  beforeEach(async () => {
     page = await openPage(run.browser.context, run.site.url);
   });
+
+  // The five Slime poses from the desktop's sheet, Yes to the question.
+  async function takeSheet() {
+    await browse(page, 'sheet.png', desktopSlime().sheet, 'image/png');
+    await page.waitForSelector('#MessageBox[open]');
+    await page.click('#MessageYes');
+    await settled(page);
+  }
 
   test('the wizard, a taken picture and its undo step, at 360 px', async () => {
     assert.equal(await page.getAttribute('html', 'lang'), 'fr');
@@ -116,7 +126,6 @@ describe('the page in French', () => {
       text: 'Le fichier « notes.txt » n\'est pas une image. Les images peuvent être des fichiers BMP, PNG, GIF, JPEG ou WebP.',
     });
     await browse(page, 'sheet.png', desktopSlime().sheet, 'image/png');
-    await page.waitForSelector('#MessageBox[open]');
     await untranslated('the sheet question');
     assert.equal(await page.textContent('#MessageYes'), 'Oui');
     await page.click('#MessageYes');
@@ -125,6 +134,7 @@ describe('the page in French', () => {
   });
 
   test('the settings, Create refused for a missing name, and Sprites', async () => {
+    await takeSheet();
     for (let step = 1; step < 5; ++step)
       await page.click('#NextBut');
     await page.click('#FinishBut');
@@ -141,7 +151,7 @@ describe('the page in French', () => {
     await page.fill('#CharName', 'Slime');
     await settled(page);
     await page.click('#CreateBut');
-    await page.waitForFunction(() => / construit |^Échec/.test(document.getElementById('BuildStatus').textContent));
+    await waitFor(page, 'Create to end', () => / construit |^Échec/.test(document.getElementById('BuildStatus').textContent));
     assert.match(await page.textContent('#BuildStatus'), /^Slime\.8XP construit \(\d+ octets\) dans vos téléchargements/);
     await untranslated('the Sprites panel');
     assert.ok(await overflow() <= 0, `the Sprites panel is ${await overflow()} px wider than the window`);

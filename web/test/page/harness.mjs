@@ -8,7 +8,7 @@ import { existsSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { after, before } from 'node:test';
+import { after, afterEach, before, beforeEach } from 'node:test';
 import { chromium } from 'playwright-core';
 
 import { serve } from '../../serve.mjs';
@@ -37,37 +37,40 @@ export async function startSite() {
 }
 
 // A browser with a fresh profile of its own: {context, close}. Downloads
-// are taken; options go to the context (viewport, ...).
+// are taken; options go to the context (viewport, locale, ...).
 export async function startBrowser(options = {}) {
-  const profile = mkdtempSync(join(tmpdir(), 'palvorn-chromium-'));
-  const context = await chromium.launchPersistentContext(profile, {
-    executablePath: kChromium,
-    args: kArgs,
-    headless: true,
-    acceptDownloads: true,
-    viewport: { width: 1280, height: 900 },
-    ...options,
-  });
-  return {
-    context,
-    async close() {
-      await context.close();
-      rmSync(profile, { recursive: true, force: true });
-    },
-  };
+  const browser = await launch();
+  return { context: await newContext(browser, options), close: () => browser.close() };
 }
 
-// The site and a browser for the tests of one describe block: started
-// before its first test, closed after its last. The returned object's
-// `site` and `browser` are set once the block's tests run.
+function launch() {
+  return chromium.launch({ executablePath: kChromium, args: kArgs, headless: true });
+}
+
+// A context is a profile of its own: no storage, no service worker, nothing
+// kept from another test.
+function newContext(browser, options) {
+  return browser.newContext({ acceptDownloads: true, viewport: { width: 1280, height: 900 }, ...options });
+}
+
+// The site and a browser for the tests of one describe block, and a fresh
+// context for each test: every test starts from an empty page, never on
+// another test's saved work. run.browser.context is the running test's.
 export function siteAndBrowser(options = {}) {
-  const run = { site: undefined, browser: undefined };
+  const run = { site: undefined, browser: { context: undefined }, launched: undefined };
   before(async () => {
     run.site = await startSite();
-    run.browser = await startBrowser(options);
+    run.launched = await launch();
+  });
+  beforeEach(async () => {
+    run.browser.context = await newContext(run.launched, options);
+  });
+  afterEach(async () => {
+    await run.browser.context?.close();
+    run.browser.context = undefined;
   });
   after(async () => {
-    await run.browser?.close();
+    await run.launched?.close();
     run.site?.server.close();
   });
   return run;
@@ -87,11 +90,42 @@ export async function openPage(context, url) {
 // Waits until the wizard is usable; a page that could not start fails
 // with what it says.
 export async function waitForReady(page) {
-  await page.waitForFunction(() => document.body.dataset.ready === 'true' ||
+  await waitFor(page, 'the page to be ready', () => document.body.dataset.ready === 'true' ||
     document.getElementById('Loading').textContent.startsWith('The page could not start'));
   const failed = await page.textContent('#Loading');
   if (failed)
     throw new Error(failed);
+}
+
+// How long a test waits for a page's signal before it fails saying what it
+// waited for: far longer than any step takes, even on a loaded machine.
+const kPatience = 30_000;
+
+// Waits until predicate (run in the page, with arg) holds; fails naming what.
+export async function waitFor(page, what, predicate, arg) {
+  try {
+    await page.waitForFunction(predicate, arg, { timeout: kPatience });
+  } catch (error) {
+    throw new Error(`waited ${kPatience / 1000} s for ${what}: ${error.message.split('\n')[0]}`);
+  }
+}
+
+// How many times the page has given each signal so far (web/site/signals.mjs).
+function signalCounts(page) {
+  return page.evaluate(() => ({ ...globalThis.palvorn?.signals }));
+}
+
+// Runs action, then waits for the page's next signal of one of names after
+// it (counted from before the action, so a signal the action itself gave
+// is not missed); the name that came.
+export async function afterSignal(page, names, action) {
+  const list = [names].flat();
+  const before = await signalCounts(page);
+  await action();
+  await waitFor(page, `the page's "${list.join('" or "')}" signal`,
+    ({ list, before }) => list.some((n) => (globalThis.palvorn.signals[n] ?? 0) > (before[n] ?? 0)), { list, before });
+  const now = await signalCounts(page);
+  return list.find((n) => (now[n] ?? 0) > (before[n] ?? 0));
 }
 
 // The state the page shows (the worker's last answer).
@@ -99,15 +133,16 @@ export function pageState(page) {
   return page.evaluate(() => globalThis.palvorn.state);
 }
 
-// Waits until pose's sprite in the page satisfies check(pose state).
-export async function waitForPose(page, pose, check = (p) => p.width > 0) {
-  for (let tries = 0; tries < 200; ++tries) {
-    const state = await pageState(page);
+// Waits until pose's sprite in the page satisfies check(pose state): the
+// state is read, then the next state shown awaited, until check holds.
+export async function waitForPose(page, pose, check = (p) => p.width > 0, what = 'the state waited for') {
+  for (;;) {
+    const { state, shown } = await page.evaluate(() =>
+      ({ state: globalThis.palvorn.state, shown: globalThis.palvorn.signals.shown ?? 0 }));
     if (check(state.poses[pose]))
       return state.poses[pose];
-    await page.waitForTimeout(25);
+    await waitFor(page, `pose ${pose} to reach ${what}`, (count) => (globalThis.palvorn.signals.shown ?? 0) > count, shown);
   }
-  throw new Error(`pose ${pose} never reached the state waited for`);
 }
 
 // A sprite's packed rows as text, 'X' set and '.' clear, a row a line.

@@ -8,7 +8,7 @@
 import assert from 'node:assert/strict';
 import { readdirSync, readFileSync } from 'node:fs';
 import { basename, join } from 'node:path';
-import { before, describe, test } from 'node:test';
+import { beforeEach, describe, test } from 'node:test';
 
 import { browse, settled } from './drive.mjs';
 import { desktopSprite, openPage, pageState, repoFile, spriteRows, siteAndBrowser } from './harness.mjs';
@@ -57,7 +57,7 @@ function differingPixels(a, b) {
 describe('pictures in the browser', () => {
   const run = siteAndBrowser();
   let page;
-  before(async () => {
+  beforeEach(async () => {
     page = await openPage(run.browser.context, run.site.url);
   });
 

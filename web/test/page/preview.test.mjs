@@ -40,27 +40,11 @@ function shown(page) {
   }));
 }
 
-// What the page shows once check holds of it, or the last seen after a
-// while, for the assertion to name: the sprite is redrawn a frame after the
-// state it shows has arrived, which the worker's idle does not wait for.
-async function shownOnce(page, check) {
-  let last;
-  for (let tries = 0; tries < 100; ++tries) {
-    last = await shown(page);
-    if (check(last))
-      break;
-    await page.waitForTimeout(20);
-  }
-  return last;
-}
-
 async function takePhoto(page, width, height) {
   await page.click('#NewBut');
   await browse(page, 'photo.png', greyPhoto(width, height));
   const taken = await waitForPose(page, 0, (p) => p.hasPicture);
   await settled(page);
-  // The sprite is drawn a frame after its state arrives.
-  await page.waitForFunction(() => document.getElementById('Sprite').toDataURL() !== 'data:,');
   return taken;
 }
 
@@ -105,14 +89,14 @@ describe('the live preview', () => {
     await letGo(page);
     const committed = await waitForPose(page, 0, (p) => p.threshold === 30);
     await settled(page);
-    const released = await shownOnce(page, (now) => now.sprite === dragged.sprite);
+    const released = await shown(page);
     assert.equal(released.undoName, 'Threshold 30% for normal');
     assert.equal(released.sprite, dragged.sprite, 'the step is what the drag showed');
     assert.deepEqual(committed.packed, dragged.previewed.packed);
     await page.click('#UndoBut');
     await waitForPose(page, 0, (p) => p.threshold === taken.threshold);
     await settled(page);
-    const undone = await shownOnce(page, (now) => now.sprite === start.sprite);
+    const undone = await shown(page);
     assert.deepEqual([undone.undoName, undone.sprite], [start.undoName, start.sprite],
       'one undo takes the whole drag back');
 

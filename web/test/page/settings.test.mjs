@@ -7,9 +7,9 @@ import assert from 'node:assert/strict';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { before, describe, test } from 'node:test';
+import { beforeEach, describe, test } from 'node:test';
 
-import { createAndDownload, drop, settled, takeMessage } from './drive.mjs';
+import { createAndDownload, dropFile, settled, takeMessage } from './drive.mjs';
 import { nativeCli, openPage, pageState, repoFile, spriteRows, siteAndBrowser } from './harness.mjs';
 import { kSlimeRows } from './fixtures.mjs';
 
@@ -31,7 +31,7 @@ async function type(page, id, text) {
 describe('settings, Open and Export', () => {
   const run = siteAndBrowser();
   let page;
-  before(async () => {
+  beforeEach(async () => {
     page = await openPage(run.browser.context, run.site.url);
   });
 
@@ -48,7 +48,7 @@ describe('settings, Open and Export', () => {
   test('a file that is no enemy is refused, naming the line, and changes nothing', async () => {
     await openSlime(page);
     const broken = Buffer.from(kSlimeAsm.toString('latin1').replace(' .db 20,5,5', ' .db 20,five,5'), 'latin1');
-    await drop(page, 'Broken.asm', broken, 'text/plain');
+    await dropFile(page, 'Broken.asm', broken, 'text/plain');
     const message = await takeMessage(page);
     assert.match(message.text, /^The file "Broken.asm" is not an enemy source file.*\n\nLine 5: .*found "five"$/s);
     assert.equal(await page.inputValue('#CharName'), 'Slime');
