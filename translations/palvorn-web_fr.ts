@@ -104,8 +104,12 @@
         <translation>Ce navigateur ne peut pas atteindre une calculatrice (il n&apos;a pas WebUSB) : envoyez depuis Chrome, Edge ou Opera, ou envoyez le NOM.8XP téléchargé avec le programme de bureau.</translation>
     </message>
     <message>
-        <source>The %1 could not be opened: on Windows a browser reaches a calculator only through the WinUSB driver, and TI&apos;s own driver keeps it out. Give the calculator the WinUSB driver, or send the downloaded file with the desktop program.</source>
-        <translation>La %1 n&apos;a pas pu être ouverte : sous Windows, un navigateur n&apos;atteint une calculatrice que par le pilote WinUSB, et le pilote de TI l&apos;en empêche. Donnez le pilote WinUSB à la calculatrice, ou envoyez le fichier téléchargé avec le programme de bureau.</translation>
+        <source>This browser cannot reach a calculator (it has no WebUSB): send from Chrome, Edge or Opera, or send the downloaded NAME.8XP with TI Connect CE, TI&apos;s program.</source>
+        <translation>Ce navigateur ne peut pas atteindre une calculatrice (il n&apos;a pas WebUSB) : envoyez depuis Chrome, Edge ou Opera, ou envoyez le NOM.8XP téléchargé avec TI Connect CE, le programme de TI.</translation>
+    </message>
+    <message>
+        <source>The %1 could not be opened: on Windows TI&apos;s own driver holds it. Send the downloaded file with TI Connect CE, TI&apos;s program; or have an administrator give the calculator the WinUSB driver, and this page sends.</source>
+        <translation>La %1 n&apos;a pas pu être ouverte : sous Windows, le pilote de TI la retient. Envoyez le fichier téléchargé avec TI Connect CE, le programme de TI ; ou faites installer par un administrateur le pilote WinUSB pour la calculatrice, et cette page enverra.</translation>
     </message>
     <message>
         <source>Sending failed: %1</source>

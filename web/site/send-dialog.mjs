@@ -4,6 +4,7 @@
 // (send.mjs, link.wasm) load only once a program is made.
 
 import { coreText, tr, trf } from './i18n.mjs';
+import { onWindows } from './platform.mjs';
 
 const $ = (id) => document.getElementById(id);
 
@@ -28,7 +29,9 @@ export class SendControl {
     const why = this.available
       ? tr('Send the built program to a calculator connected by its USB cable or a SilverLink')
       // A held button shows no tooltip in some browsers: its holder says it too.
-      : tr('This browser cannot reach a calculator (it has no WebUSB): send from Chrome, Edge or Opera, or send the downloaded NAME.8XP with the desktop program.');
+      : onWindows()
+        ? tr('This browser cannot reach a calculator (it has no WebUSB): send from Chrome, Edge or Opera, or send the downloaded NAME.8XP with TI Connect CE, TI\'s program.')
+        : tr('This browser cannot reach a calculator (it has no WebUSB): send from Chrome, Edge or Opera, or send the downloaded NAME.8XP with the desktop program.');
     this.button.title = why;
     $('SendHold').title = why;
     this.button.addEventListener('click', () => this.send());

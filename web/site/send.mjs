@@ -5,6 +5,7 @@
 // against a timer, so a silent calculator never holds the send.
 
 import { trf } from './i18n.mjs';
+import { onWindows } from './platform.mjs';
 
 // The longest wait for any one answer, as the desktop's engines take it.
 const kTimeoutMs = 1500;
@@ -25,10 +26,6 @@ export function loadLink() {
   })();
   linkModule.catch(() => { linkModule = null; });
   return linkModule;
-}
-
-function onWindows() {
-  return /^Win/.test(navigator.userAgentData?.platform ?? navigator.platform ?? '');
 }
 
 // Resolves with what `promise` gives, or with `timedOut` after ms (the
@@ -115,7 +112,7 @@ async function openDevice(device, calculator, link) {
     await device.open();
   } catch (error) {
     if (onWindows())
-      return { message: trf('The %1 could not be opened: on Windows a browser reaches a calculator only through the WinUSB driver, and TI\'s own driver keeps it out. Give the calculator the WinUSB driver, or send the downloaded file with the desktop program.', calculator) };
+      return { message: trf('The %1 could not be opened: on Windows TI\'s own driver holds it. Send the downloaded file with TI Connect CE, TI\'s program; or have an administrator give the calculator the WinUSB driver, and this page sends.', calculator) };
     return { message: link.failedMessage(error?.name === 'SecurityError' ? 'NoPermission' : 'InUse', calculator) };
   }
   try {

@@ -10,7 +10,7 @@ const kCache = `palvorn-site-${self.kSiteVersion}`;
 const kFiles = [
   './', 'index.html', 'style.css', 'manifest.webmanifest', 'version.js',
   'app.mjs', 'core-client.mjs', 'dialogs.mjs', 'draw.mjs', 'editor.mjs', 'i18n.mjs', 'intake.mjs',
-  'settings.mjs', 'sprites.mjs', 'send-dialog.mjs', 'send.mjs', 'signals.mjs', 'link.js', 'link.wasm', 'worker.mjs',
+  'settings.mjs', 'sprites.mjs', 'send-dialog.mjs', 'send.mjs', 'signals.mjs', 'platform.mjs', 'link.js', 'link.wasm', 'worker.mjs',
   'picture-size.mjs', 'gif-frames.mjs', 'png16.mjs', 'store.mjs', 'fr.mjs',
   'core.js', 'core.wasm', 'buildChain.mjs', 'pasmo.js', 'pasmo.wasm',
   'clipboard.svg', 'icon-32.png', 'icon-192.png', 'icon-512.png', 'icon.svg',

@@ -20,8 +20,9 @@ export const kSimPath = '__sim__/';
 
 // Serves the simulator beside the page and installs the fake before the
 // page's own scripts; `withoutUsb` removes navigator.usb instead, as
-// Firefox and Safari have none.
-export async function installFakeUsb(context, { withoutUsb = false } = {}) {
+// Firefox and Safari have none, and then `platform` is the system the
+// browser says it runs on.
+export async function installFakeUsb(context, { withoutUsb = false, platform } = {}) {
   await context.route(`**/${kSimPath}*`, (route) => {
     const name = new URL(route.request().url()).pathname.split('/').pop();
     route.fulfill({
@@ -29,7 +30,17 @@ export async function installFakeUsb(context, { withoutUsb = false } = {}) {
       contentType: name.endsWith('.wasm') ? 'application/wasm' : 'text/javascript',
     });
   });
-  await context.addInitScript(withoutUsb ? () => { delete Navigator.prototype.usb; } : fakeUsb, kSimPath);
+  if (withoutUsb) {
+    await context.addInitScript((platform) => {
+      delete Navigator.prototype.usb;
+      if (platform) {
+        Object.defineProperty(Navigator.prototype, 'platform', { get: () => platform });
+        Object.defineProperty(Navigator.prototype, 'userAgentData', { get: () => undefined });
+      }
+    }, platform);
+  } else {
+    await context.addInitScript(fakeUsb, kSimPath);
+  }
 }
 
 // The one variable of a program file: {name, type, data}.

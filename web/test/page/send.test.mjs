@@ -96,7 +96,7 @@ describe('Send to Calculator', () => {
     });
   }
 
-  const kWindowsDriver = 'The TI-84 Plus could not be opened: on Windows a browser reaches a calculator only through the WinUSB driver, and TI\'s own driver keeps it out. Give the calculator the WinUSB driver, or send the downloaded file with the desktop program.';
+  const kWindowsDriver = 'The TI-84 Plus could not be opened: on Windows TI\'s own driver holds it. Send the downloaded file with TI Connect CE, TI\'s program; or have an administrator give the calculator the WinUSB driver, and this page sends.';
   const kFailures = [
     { why: 'out of memory', next: { model: 'TI84PlusUsb', switches: { outOfMemory: true } },
       line: (v) => `The calculator does not have enough free RAM for ${v.name} (${v.data.length} bytes).` },
@@ -157,24 +157,33 @@ describe('Send to Calculator', () => {
 });
 
 describe('a browser without WebUSB', () => {
-  test('holds Send and says why, naming the desktop program', async () => {
-    const site = await startSite();
-    const browser = await startBrowser({ serviceWorkers: 'block' });
-    try {
-      await installFakeUsb(browser.context, { withoutUsb: true });
-      const page = await openPage(browser.context, site.url);
-      await settled(page);
-      assert.equal(await page.evaluate(() => 'usb' in navigator), false);
-      const { disabled, title, holder } = await page.$eval('#SendBut', (b) => ({
-        disabled: b.disabled, title: b.title, holder: b.parentElement.title,
-      }));
-      assert.equal(disabled, true);
-      assert.match(title, /no WebUSB.*Chrome, Edge or Opera.*downloaded NAME\.8XP with the desktop program/);
-      assert.equal(holder, title, 'the tooltip shows over the held button too');
-      assert.deepEqual(page.errors, []);
-    } finally {
-      await browser.close();
-      site.server.close();
-    }
-  });
+  // Elsewhere the desktop program sends; on Windows it cannot, and TI's own
+  // program is what reaches the calculator there.
+  const kCases = [
+    { platform: undefined, names: /downloaded NAME\.8XP with the desktop program\.$/ },
+    { platform: 'Win32', names: /downloaded NAME\.8XP with TI Connect CE, TI's program\.$/ },
+  ];
+  for (const { platform, names } of kCases) {
+    test(`holds Send and says why, on ${platform ?? 'this system'}`, async () => {
+      const site = await startSite();
+      const browser = await startBrowser({ serviceWorkers: 'block' });
+      try {
+        await installFakeUsb(browser.context, { withoutUsb: true, platform });
+        const page = await openPage(browser.context, site.url);
+        await settled(page);
+        assert.equal(await page.evaluate(() => 'usb' in navigator), false);
+        const { disabled, title, holder } = await page.$eval('#SendBut', (b) => ({
+          disabled: b.disabled, title: b.title, holder: b.parentElement.title,
+        }));
+        assert.equal(disabled, true);
+        assert.match(title, /^This browser cannot reach a calculator \(it has no WebUSB\): send from Chrome, Edge or Opera/);
+        assert.match(title, names);
+        assert.equal(holder, title, 'the tooltip shows over the held button too');
+        assert.deepEqual(page.errors, []);
+      } finally {
+        await browser.close();
+        site.server.close();
+      }
+    });
+  }
 });
