@@ -2,8 +2,10 @@
 # Sets up and builds the project, then runs every test: the suite, the same
 # suite built with AddressSanitizer and UndefinedBehaviorSanitizer, a
 # short fuzz run of picture taking and enemy file reading over their
-# committed inputs, the Debian package, and the house style (layout and
-# names) of the project's own C++.
+# committed inputs, the Debian package, the house style (layout and
+# names) of the project's own C++, and the web edition's node and page
+# tests. Only the Windows stage is left to .ci/run: it needs the cross
+# toolchain and Wine.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # Where the time goes, part by part, for the summary.
@@ -200,7 +202,27 @@ else
   failed=$((failed + 1))
 fi
 timed "style"
-echo "=== summary: suite, sanitizer suite, fuzz run, package, style"
+
+# The web edition: its module against the native program, and the page in
+# Chromium; each suite's closing line counts.
+echo "=== web edition"
+log=$(mktemp)
+if ! "$root/scripts/web/test.sh" 2>&1 | tee "$log"; then failures=$((failures + 1)); fi
+for suite in "web node" "web page"; do
+  line=$(grep -E "^$suite: [0-9]+ passed, [0-9]+ failed" "$log" | tail -n 1 || true)
+  if [ -z "$line" ]; then
+    closing+=("$suite: did not run, see above")
+    failures=$((failures + 1))
+    failed=$((failed + 1))
+  else
+    closing+=("$line")
+    passed=$((passed + $(sed -E 's/^[^:]*: ([0-9]+) passed.*/\1/' <<<"$line")))
+    failed=$((failed + $(sed -E 's/^[^:]*: [0-9]+ passed, ([0-9]+) failed.*/\1/' <<<"$line")))
+  fi
+done
+rm -f "$log"
+timed "web"
+echo "=== summary: suite, sanitizer suite, fuzz run, package, style, web"
 echo "time: $(IFS=,; echo "${timings[*]}" | sed 's/,/, /g'); $SECONDS s in all"
 printf '%s\n' "${closing[@]}"
 echo "total: $passed passed, $failed failed"
