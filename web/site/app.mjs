@@ -183,10 +183,16 @@ class Wizard {
     const held = this.held();
     const why = held ? trf('Held: the %1 sprite packs into %2 bytes; the limit is %3. Take a smaller picture to go on.',
       coreText(this.facts.poseWords[this.pose]), pose.bytes, this.facts.limits.sizeLimit) : '';
+    const focused = document.activeElement;
     $('BackBut').style.visibility = this.pose > 0 ? '' : 'hidden';
     $('BackBut').hidden = false;
     $('NextBut').hidden = this.pose === last;
     $('FinishBut').hidden = this.pose !== last;
+    // A step button pressed from the keyboard that goes away hands the focus
+    // on to the one in its place, rather than dropping it to the page.
+    const handOver = { NextBut: 'FinishBut', FinishBut: 'NextBut', BackBut: 'NextBut' }[focused?.id];
+    if (handOver && (focused.hidden || focused.style.visibility === 'hidden'))
+      $(handOver).focus();
     for (const id of ['BackBut', 'NextBut', 'FinishBut'])
       $(id).disabled = held;
     $('FinishBut').title = why;

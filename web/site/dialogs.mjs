@@ -7,6 +7,26 @@ import { signal } from './signals.mjs';
 const box = () => document.getElementById('MessageBox');
 let queue = Promise.resolve();
 
+/**
+ * Keeps Tab and Shift+Tab among the open dialog's own buttons, as a desktop
+ * dialog does; a browser would otherwise take the focus out to its own bar.
+ * @param {HTMLDialogElement} dialog
+ */
+export function keepFocusInside(dialog) {
+  dialog.addEventListener('keydown', (event) => {
+    if (event.key !== 'Tab')
+      return;
+    const stops = [...dialog.querySelectorAll('button, input, select')].filter((e) => !e.hidden && !e.disabled);
+    if (!stops.length)
+      return;
+    event.preventDefault();
+    const at = stops.indexOf(/** @type {HTMLElement} */ (document.activeElement));
+    const next = (at + (event.shiftKey ? -1 : 1) + stops.length) % stops.length;
+    stops[at < 0 ? 0 : next].focus();
+  });
+}
+keepFocusInside(box());
+
 function show(title, text, yes, no) {
   const dialog = box();
   document.getElementById('MessageTitle').textContent = title;

@@ -4,6 +4,7 @@
 // (send.mjs, link.wasm) load only once a program is made.
 
 import { coreText, tr, trf } from './i18n.mjs';
+import { keepFocusInside } from './dialogs.mjs';
 import { onWindows } from './platform.mjs';
 
 const $ = (id) => document.getElementById(id);
@@ -37,6 +38,7 @@ export class SendControl {
     this.button.addEventListener('click', () => this.send());
     $('SendCancelBut').addEventListener('click', () => this.cancel?.());
     // Escape cancels the send rather than hiding the dialog over it.
+    keepFocusInside(this.dialog);
     this.dialog.addEventListener('cancel', (event) => {
       event.preventDefault();
       this.cancel?.();

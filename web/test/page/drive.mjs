@@ -21,9 +21,9 @@ const kIntake = ['taken', 'message'];
 // page has taken it or asks about it. press: the button pressed with that
 // key (focused) instead of clicked.
 export async function browse(page, name, buffer, mimeType = 'application/octet-stream', { press } = {}) {
-  const open = press ? page.press('#Browse', press) : page.click('#Browse');
-  const [chooser] = await Promise.all([page.waitForEvent('filechooser'), open]);
-  await afterSignal(page, kIntake, () => chooser.setFiles({ name, mimeType, buffer }));
+  const chooser = page.nextFileChooser();
+  await (press ? page.press('#Browse', press) : page.click('#Browse'));
+  await afterSignal(page, kIntake, async () => (await chooser).setFiles({ name, mimeType, buffer }));
 }
 
 // A paste (Ctrl+V) carrying one picture file, as a browser's clipboard does.

@@ -82,6 +82,7 @@ export async function openPage(context, url) {
   const page = context.pages()[0] ?? await context.newPage();
   page.errors = [];
   page.on('pageerror', (error) => page.errors.push(error));
+  watchFileChoosers(page);
   await page.goto(url);
   await waitForReady(page);
   return page;
@@ -95,6 +96,35 @@ export async function waitForReady(page) {
   const failed = await page.textContent('#Loading');
   if (failed)
     throw new Error(failed);
+}
+
+// Playwright catches a file chooser only while something listens for it,
+// and starts listening asynchronously: a chooser the page opens just as
+// page.waitForEvent('filechooser') starts can slip past (Enter on Browse
+// then seemed to open nothing, one time in three on a loaded machine). So
+// a page has one listener for its life, set before it loads, and
+// page.nextFileChooser() takes the choosers it caught in turn.
+export function watchFileChoosers(page) {
+  if (page.nextFileChooser)
+    return;
+  const caught = [];
+  const waiting = [];
+  page.on('filechooser', (chooser) => (waiting.length ? waiting.shift()(chooser) : caught.push(chooser)));
+  page.nextFileChooser = () => {
+    if (caught.length)
+      return Promise.resolve(caught.shift());
+    return new Promise((done, fail) => {
+      const timer = setTimeout(() => {
+        waiting.splice(waiting.indexOf(taker), 1);
+        fail(new Error(`waited ${kPatience / 1000} s for a file chooser`));
+      }, kPatience);
+      const taker = (chooser) => {
+        clearTimeout(timer);
+        done(chooser);
+      };
+      waiting.push(taker);
+    });
+  };
 }
 
 // How long a test waits for a page's signal before it fails saying what it

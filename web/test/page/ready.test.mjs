@@ -9,7 +9,7 @@ import { describe, test } from 'node:test';
 
 import { atStep, browse, settled } from './drive.mjs';
 import { kSlimeRows, pngOfRows } from './fixtures.mjs';
-import { pageState, siteAndBrowser, spriteRows, waitForReady } from './harness.mjs';
+import { openPage, pageState, siteAndBrowser, spriteRows, waitForReady, watchFileChoosers } from './harness.mjs';
 
 describe('ready before it can be touched', () => {
   const run = siteAndBrowser();
@@ -26,6 +26,7 @@ describe('ready before it can be touched', () => {
     const page = await run.browser.context.newPage();
     page.errors = [];
     page.on('pageerror', (error) => page.errors.push(error));
+    watchFileChoosers(page);
     let chooserOpened = false;
     page.on('filechooser', () => (chooserOpened = true));
     await page.goto(run.site.url, { waitUntil: 'domcontentloaded' });
@@ -55,9 +56,7 @@ describe('ready before it can be touched', () => {
   });
 
   test('Enter and Space on a focused Browse right after Next take the picture into the new step', async () => {
-    const page = await run.browser.context.newPage();
-    await page.goto(run.site.url);
-    await waitForReady(page);
+    const page = await openPage(run.browser.context, run.site.url);
     for (let pose = 0; pose < 5; ++pose) {
       if (pose > 0)
         await page.click('#NextBut');

@@ -17,8 +17,9 @@ const kSlimeAsm = readFileSync(repoFile('tests/core/data/Slime.asm'));
 
 // Opens Slime.asm through Open's file chooser; the settings open with it.
 async function openSlime(page) {
-  const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.click('#OpenBut')]);
-  await chooser.setFiles({ name: 'Slime.asm', mimeType: 'text/plain', buffer: kSlimeAsm });
+  const chooser = page.nextFileChooser();
+  await page.click('#OpenBut');
+  await (await chooser).setFiles({ name: 'Slime.asm', mimeType: 'text/plain', buffer: kSlimeAsm });
   await page.waitForSelector('#CharSettings:not([hidden])');
   await page.waitForFunction(() => document.getElementById('CharName').value === 'Slime');
 }
