@@ -1005,6 +1005,10 @@ Le fichier source %2 a été écrit.</translation>
         <translation>L&apos;envoi à une calculatrice n&apos;est pas disponible dans cette version : elle a été construite sans la bibliothèque de liaison (libticalcs2). Envoyez NOM.8XP avec un autre logiciel de liaison.</translation>
     </message>
     <message>
+        <source>This program cannot send to a calculator on Windows. Send NAME.8XP with TI Connect CE, TI&apos;s program, or from the web edition in Chrome or Edge once an administrator has installed the WinUSB driver for the calculator.</source>
+        <translation>Ce programme ne peut pas envoyer à une calculatrice sous Windows. Envoyez NOM.8XP avec TI Connect CE, le logiciel de TI, ou depuis l&apos;édition web dans Chrome ou Edge une fois qu&apos;un administrateur a installé le pilote WinUSB pour la calculatrice.</translation>
+    </message>
+    <message>
         <source>%1 and %2</source>
         <translation>%1 et %2</translation>
     </message>

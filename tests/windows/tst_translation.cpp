@@ -27,6 +27,7 @@
 #include <palvorn/core/Enemy.h>
 #include <palvorn/core/Rules.h>
 #include <palvorn/core/ValueLine.h>
+#include <palvorn/link/Outcome.h>
 
 namespace {
 
@@ -287,6 +288,18 @@ void TestTranslation::coreTextsInFrench_data()
                                                "it and try again.")
                              << QStringLiteral("La calculatrice est utilisée par un autre programme (un logiciel de "
                                                "liaison ?) ; fermez-le et réessayez.");
+    // The held Send button's reason in each build without the link library,
+    // as the link library writes it.
+    for (const bool onWindows : {false, true})
+        QTest::addRow("unavailable on windows %d", int(onWindows))
+            << QString::fromStdString(calclink::unavailableMessage(onWindows))
+            << (onWindows ? QStringLiteral("Ce programme ne peut pas envoyer à une calculatrice sous Windows. Envoyez "
+                                           "NOM.8XP avec TI Connect CE, le logiciel de TI, ou depuis l'édition web "
+                                           "dans Chrome ou Edge une fois qu'un administrateur a installé le pilote "
+                                           "WinUSB pour la calculatrice.")
+                          : QStringLiteral("L'envoi à une calculatrice n'est pas disponible dans cette version : elle "
+                                           "a été construite sans la bibliothèque de liaison (libticalcs2). Envoyez "
+                                           "NOM.8XP avec un autre logiciel de liaison."));
     // A name in quotes is the user's, even when it reads as a word of the table.
     QTest::newRow("quoted name") << QStringLiteral("The file \"hurt\" is damaged or cut short.")
                                  << QStringLiteral("Le fichier « hurt » est endommagé ou tronqué.");
