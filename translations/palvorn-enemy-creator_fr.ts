@@ -23,6 +23,10 @@
         <source>Stop</source>
         <translation>Arrêter</translation>
     </message>
+    <message>
+        <source>Battle sketch pace</source>
+        <translation>Vitesse de l&apos;aperçu du combat</translation>
+    </message>
 </context>
 <context>
     <name>ConversionControls</name>
@@ -109,6 +113,18 @@
     <message>
         <source>%1 for all poses</source>
         <translation>%1 pour toutes les poses</translation>
+    </message>
+    <message>
+        <source>Conversion</source>
+        <translation>Conversion</translation>
+    </message>
+    <message>
+        <source>Threshold</source>
+        <translation>Seuil</translation>
+    </message>
+    <message>
+        <source>Scale</source>
+        <translation>Échelle</translation>
     </message>
 </context>
 <context>
@@ -377,6 +393,30 @@ Dossier : %2</translation>
         <source>PNG pictures (*.png)</source>
         <translation>Images PNG (*.png)</translation>
     </message>
+    <message>
+        <source>Sprite</source>
+        <translation>Sprite</translation>
+    </message>
+    <message>
+        <source>The left button sets pixels, the right button clears them; the arrow keys move the sprite</source>
+        <translation>Le bouton gauche allume des pixels, le bouton droit les éteint ; les flèches déplacent le sprite</translation>
+    </message>
+    <message>
+        <source>Calculator screen</source>
+        <translation>Écran de la calculatrice</translation>
+    </message>
+    <message>
+        <source>Sprite width</source>
+        <translation>Largeur du sprite</translation>
+    </message>
+    <message>
+        <source>Sprite height</source>
+        <translation>Hauteur du sprite</translation>
+    </message>
+    <message>
+        <source>Copy from</source>
+        <translation>Copier depuis</translation>
+    </message>
 </context>
 <context>
     <name>SendProgress</name>
@@ -547,6 +587,10 @@ le script de construction n&apos;a pas pu être lancé : %1</translation>
         <source>Export</source>
         <translation>Exporter</translation>
     </message>
+    <message>
+        <source>Export scale</source>
+        <translation>Échelle de l&apos;export</translation>
+    </message>
 </context>
 <context>
     <name>StepStrip</name>
@@ -640,6 +684,10 @@ le script de construction n&apos;a pas pu être lancé : %1</translation>
     <message>
         <source>Cancel</source>
         <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Take from Clipboard</source>
+        <translation>Prendre dans le presse-papiers</translation>
     </message>
 </context>
 <context>

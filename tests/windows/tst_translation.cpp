@@ -99,9 +99,12 @@ QString textOf(QWidget* window, const char* name)
     QWidget* widget = window->findChild<QWidget*>(QLatin1String(name));
     if (const auto* label = qobject_cast<QLabel*>(widget))
         return label->text();
-    if (const auto* button = qobject_cast<QAbstractButton*>(widget))
+    if (const auto* button = qobject_cast<QAbstractButton*>(widget); button && !button->text().isEmpty())
         return button->text();
-    return QStringLiteral("(no label or button %1)").arg(QLatin1String(name));
+    // A control without text of its own: the name a screen reader reads.
+    if (widget && !widget->accessibleName().isEmpty())
+        return widget->accessibleName();
+    return QStringLiteral("(no label, button or named control %1)").arg(QLatin1String(name));
 }
 
 }  // namespace
@@ -191,6 +194,8 @@ void TestTranslation::wizardInFrench_data()
     QTest::newRow("strip") << QByteArray("StepThumb3") << QStringLiteral("attaque spéciale\nmanquant");
     QTest::newRow("flip") << QByteArray("FlipHBut") << QStringLiteral("Sym. H");
     QTest::newRow("apply to all") << QByteArray("ApplyAllBut") << QStringLiteral("Appliquer à toutes");
+    QTest::newRow("clipboard") << QByteArray("ClipboardBut") << QStringLiteral("Prendre dans le presse-papiers");
+    QTest::newRow("width") << QByteArray("SpriteWidth") << QStringLiteral("Largeur du sprite");
 }
 
 void TestTranslation::wizardInFrench()
@@ -213,6 +218,8 @@ void TestTranslation::settingsAndSpritesInFrench_data()
     QTest::newRow("instruction") << false << QByteArray("Instruct")
                                  << QStringLiteral("Ce programme va créer le fichier Slime.8XP.");
     QTest::newRow("create") << false << QByteArray("CreateBut") << QStringLiteral("Créer");
+    QTest::newRow("slider's name") << false << QByteArray("UpAtkSlider") << QStringLiteral("Attaque haute");
+    QTest::newRow("export scale") << true << QByteArray("ExportScale") << QStringLiteral("Échelle de l'export");
     QTest::newRow("caption") << true << QByteArray("CopyCaption2") << QStringLiteral("attaque haute (2 octets)");
     QTest::newRow("send") << true << QByteArray("SendBut") << QStringLiteral("Envoyer à la calculatrice");
     QTest::newRow("folder") << true << QByteArray("OpenFolderBut") << QStringLiteral("Ouvrir le dossier");
