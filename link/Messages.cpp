@@ -78,4 +78,16 @@ Outcome refused(Refusal why, const std::string& shown, std::uint32_t variables)
     return {Failure::Refused, shown + ": holds no program", {}};
 }
 
+std::string unavailableMessage(bool onWindows)
+{
+    // The Windows build has no link library at all, so even a calculator on
+    // the WinUSB driver is reached only by the page, never by this program.
+    if (onWindows)
+        return "This program cannot send to a calculator on Windows. Send NAME.8XP with TI Connect CE, TI's "
+               "program, or from the web edition in Chrome or Edge once an administrator has installed the WinUSB "
+               "driver for the calculator.";
+    return "Sending to a calculator is not available in this build: it was made without the calculator link "
+           "library (libticalcs2). Send NAME.8XP with a separate link program.";
+}
+
 }  // namespace calclink

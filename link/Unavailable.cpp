@@ -21,8 +21,11 @@ bool available()
 
 std::string unavailableReason()
 {
-    return "Sending to a calculator is not available in this build: it was made without the calculator link "
-           "library (libticalcs2). Send NAME.8XP with a separate link program.";
+#ifdef _WIN32
+    return unavailableMessage(true);
+#else
+    return unavailableMessage(false);
+#endif
 }
 
 Found systemCable(const Options&)

@@ -2,6 +2,7 @@
 
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -12,6 +13,21 @@
 namespace platform {
 
 namespace {
+
+// Qt's own file dialog leaves two lists without the captions beside them as
+// their names, so a screen reader reads only the entry; a native dialog has
+// neither widget.
+void nameLists(QFileDialog& dialog)
+{
+    const std::pair<const char*, const char*> captions[] = {{"lookInLabel", "lookInCombo"},
+                                                            {"fileTypeLabel", "fileTypeCombo"}};
+    for (const auto& [label, list] : captions) {
+        auto* caption = dialog.findChild<QLabel*>(QLatin1String(label));
+        auto* named = dialog.findChild<QWidget*>(QLatin1String(list));
+        if (caption && named && !caption->buddy())
+            caption->setBuddy(named);
+    }
+}
 
 WarningBox& warningBox()
 {
@@ -88,7 +104,15 @@ QString openFile(QWidget* parent, OpenFileRequest& request)
 {
     if (openFileDialog())
         return openFileDialog()(parent, request);
-    return QFileDialog::getOpenFileName(parent, request.title, request.folder, request.filter, &request.selectedFilter);
+    QFileDialog dialog(parent, request.title, request.folder, request.filter);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (!request.selectedFilter.isEmpty())
+        dialog.selectNameFilter(request.selectedFilter);
+    nameLists(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    request.selectedFilter = dialog.selectedNameFilter();
+    return dialog.selectedFiles().constFirst();
 }
 
 void setOpenFileDialog(OpenFileDialog dialog)
@@ -106,6 +130,7 @@ QString saveFile(QWidget* parent, SaveFileRequest& request)
     dialog.selectFile(request.suggested);
     if (!request.selectedFilter.isEmpty())
         dialog.selectNameFilter(request.selectedFilter);
+    nameLists(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     request.selectedFilter = dialog.selectedNameFilter();

@@ -23,6 +23,10 @@
         <source>Stop</source>
         <translation>Arrêter</translation>
     </message>
+    <message>
+        <source>Battle sketch pace</source>
+        <translation>Vitesse de l&apos;aperçu du combat</translation>
+    </message>
 </context>
 <context>
     <name>ConversionControls</name>
@@ -109,6 +113,18 @@
     <message>
         <source>%1 for all poses</source>
         <translation>%1 pour toutes les poses</translation>
+    </message>
+    <message>
+        <source>Conversion</source>
+        <translation>Conversion</translation>
+    </message>
+    <message>
+        <source>Threshold</source>
+        <translation>Seuil</translation>
+    </message>
+    <message>
+        <source>Scale</source>
+        <translation>Échelle</translation>
     </message>
 </context>
 <context>
@@ -377,6 +393,30 @@ Dossier : %2</translation>
         <source>PNG pictures (*.png)</source>
         <translation>Images PNG (*.png)</translation>
     </message>
+    <message>
+        <source>Sprite</source>
+        <translation>Sprite</translation>
+    </message>
+    <message>
+        <source>The left button sets pixels, the right button clears them; the arrow keys move the sprite</source>
+        <translation>Le bouton gauche allume des pixels, le bouton droit les éteint ; les flèches déplacent le sprite</translation>
+    </message>
+    <message>
+        <source>Calculator screen</source>
+        <translation>Écran de la calculatrice</translation>
+    </message>
+    <message>
+        <source>Sprite width</source>
+        <translation>Largeur du sprite</translation>
+    </message>
+    <message>
+        <source>Sprite height</source>
+        <translation>Hauteur du sprite</translation>
+    </message>
+    <message>
+        <source>Copy from</source>
+        <translation>Copier depuis</translation>
+    </message>
 </context>
 <context>
     <name>SendProgress</name>
@@ -547,6 +587,10 @@ le script de construction n&apos;a pas pu être lancé : %1</translation>
         <source>Export</source>
         <translation>Exporter</translation>
     </message>
+    <message>
+        <source>Export scale</source>
+        <translation>Échelle de l&apos;export</translation>
+    </message>
 </context>
 <context>
     <name>StepStrip</name>
@@ -640,6 +684,10 @@ le script de construction n&apos;a pas pu être lancé : %1</translation>
     <message>
         <source>Cancel</source>
         <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Take from Clipboard</source>
+        <translation>Prendre dans le presse-papiers</translation>
     </message>
 </context>
 <context>
@@ -1003,6 +1051,10 @@ Le fichier source %2 a été écrit.</translation>
     <message>
         <source>Sending to a calculator is not available in this build: it was made without the calculator link library (libticalcs2). Send NAME.8XP with a separate link program.</source>
         <translation>L&apos;envoi à une calculatrice n&apos;est pas disponible dans cette version : elle a été construite sans la bibliothèque de liaison (libticalcs2). Envoyez NOM.8XP avec un autre logiciel de liaison.</translation>
+    </message>
+    <message>
+        <source>This program cannot send to a calculator on Windows. Send NAME.8XP with TI Connect CE, TI&apos;s program, or from the web edition in Chrome or Edge once an administrator has installed the WinUSB driver for the calculator.</source>
+        <translation>Ce programme ne peut pas envoyer à une calculatrice sous Windows. Envoyez NOM.8XP avec TI Connect CE, le logiciel de TI, ou depuis l&apos;édition web dans Chrome ou Edge une fois qu&apos;un administrateur a installé le pilote WinUSB pour la calculatrice.</translation>
     </message>
     <message>
         <source>%1 and %2</source>

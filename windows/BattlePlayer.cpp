@@ -28,6 +28,7 @@ void BattlePlayer::setUpControls()
     speedSlider_->setRange(kMinSpeed, kMaxSpeed);
     speedSlider_->setValue(kDefaultSpeed);
     speedSlider_->setToolTip(tr("Pace of the battle sketch"));
+    speedSlider_->setAccessibleName(tr("Battle sketch pace"));
     noteLabel_ = new QLabel(tr("A sketch from the file's places, not the game itself."), this);
     noteLabel_->setObjectName(QStringLiteral("BattleNote"));
     noteLabel_->setWordWrap(true);

@@ -51,17 +51,20 @@ ConversionControls::ConversionControls(EnemyModel& model, QWidget* parent) : QWi
 {
     modeBox_ = new QComboBox(this);
     modeBox_->setObjectName(QStringLiteral("ConvertMode"));
+    modeBox_->setAccessibleName(tr("Conversion"));
     for (int mode = 0; mode < palvorn::kConvertModes; ++mode)
         modeBox_->addItem(coreText(palvorn::convertModeName(palvorn::ConvertMode(mode))));
     thresholdLabel_ = widgets::label(this, "ThresholdLbl", QString());
     thresholdSlider_ = new QSlider(Qt::Horizontal, this);
     thresholdSlider_->setObjectName(QStringLiteral("ThresholdSlider"));
+    thresholdSlider_->setAccessibleName(tr("Threshold"));
     thresholdSlider_->setRange(palvorn::kMinThreshold, palvorn::kMaxThreshold);
     thresholdSlider_->setValue(palvorn::kDefaultThreshold);
     thresholdSlider_->setPageStep(10);
 
     scaleBox_ = new QSpinBox(this);
     scaleBox_->setObjectName(QStringLiteral("ScaleBox"));
+    scaleBox_->setAccessibleName(tr("Scale"));
     scaleBox_->setRange(palvorn::kMinScale, palvorn::kMaxScale);
     scaleBox_->setValue(palvorn::kMaxScale);
     scaleBox_->setPrefix(tr("Scale: "));

@@ -137,6 +137,9 @@ constexpr const char* kTexts[] = {
                               "again."),
     QT_TRANSLATE_NOOP("core", "Sending to a calculator is not available in this build: it was made without the "
                               "calculator link library (libticalcs2). Send NAME.8XP with a separate link program."),
+    QT_TRANSLATE_NOOP("core", "This program cannot send to a calculator on Windows. Send NAME.8XP with TI Connect CE, "
+                              "TI's program, or from the web edition in Chrome or Edge once an administrator has "
+                              "installed the WinUSB driver for the calculator."),
     // How a list of names is joined.
     QT_TRANSLATE_NOOP("core", "%1 and %2"),
 };

@@ -75,6 +75,9 @@ void PoseEditor::setUpControls()
     using widgets::kSmallButtonWidth;
     spriteView_ = new SpriteView(this);
     spriteView_->setObjectName(QStringLiteral("Sprite"));
+    spriteView_->setAccessibleName(tr("Sprite"));
+    spriteView_->setAccessibleDescription(
+        tr("The left button sets pixels, the right button clears them; the arrow keys move the sprite"));
     sizeLabel_ = widgets::label(this, "SizeLbl", tr("Size:"));
     sizeLabel_->setAlignment(Qt::AlignRight | Qt::AlignTop);
     spriteNoteLabel_ = widgets::label(this, "SpriteNote", QString());
@@ -84,6 +87,7 @@ void PoseEditor::setUpControls()
     spriteNoteLabel_->setMinimumHeight(spriteNoteLabel_->fontMetrics().lineSpacing() * 3);
     spriteNoteLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     screen_ = new ScreenPreview(this);
+    screen_->setAccessibleName(tr("Calculator screen"));
     screenNoteLabel_ = widgets::label(this, "ScreenNote", QString());
     screenNoteLabel_->setWordWrap(true);
     screenNoteLabel_->setFixedWidth(screen_->width());
@@ -94,9 +98,10 @@ void PoseEditor::setUpControls()
 
     // Up to the largest side a sprite has; the area is bounded as a picture's.
     // A step without a sprite shows no size; setting one makes a blank sprite.
-    const auto makeSide = [this](const char* name, const QString& tip) {
+    const auto makeSide = [this](const char* name, const QString& accessibleName, const QString& tip) {
         auto* side = new QSpinBox(this);
         side->setObjectName(QLatin1String(name));
+        side->setAccessibleName(accessibleName);
         side->setRange(0, palvorn::Sprite::kMaxSide);
         side->setSpecialValueText(QStringLiteral("-"));
         // One change per value typed and confirmed, not one per digit.
@@ -104,10 +109,11 @@ void PoseEditor::setUpControls()
         side->setToolTip(tip);
         return side;
     };
-    widthBox_ = makeSide("SpriteWidth", tr("Width in pixels: grows with clear pixels at the right, or crops there"));
+    widthBox_ = makeSide("SpriteWidth", tr("Sprite width"),
+                         tr("Width in pixels: grows with clear pixels at the right, or crops there"));
     timesLabel_ = widgets::label(this, "TimesLbl", QStringLiteral("x"));
-    heightBox_ =
-        makeSide("SpriteHeight", tr("Height in pixels: grows with clear pixels at the bottom, or crops there"));
+    heightBox_ = makeSide("SpriteHeight", tr("Sprite height"),
+                          tr("Height in pixels: grows with clear pixels at the bottom, or crops there"));
     trimButton_ = button(this, "TrimBut", tr("Trim"), kSmallButtonWidth);
     flipHorizontalButton_ = button(this, "FlipHBut", tr("Flip H"), kSmallButtonWidth);
     flipHorizontalButton_->setToolTip(tr("Flip left to right"));
@@ -115,13 +121,15 @@ void PoseEditor::setUpControls()
     flipVerticalButton_->setToolTip(tr("Flip top to bottom"));
     invertButton_ = button(this, "InvertBut", tr("Invert"), kSmallButtonWidth);
     invertButton_->setToolTip(tr("Swap set and clear pixels"));
+    // The right column's controls next, top to bottom, so that Tab reads them in order.
+    battle_ = new BattlePlayer(screen_, this);
+    battle_->setFixedWidth(screen_->width());
+    conversion_ = new ConversionControls(model_, this);
     copyFromBox_ = new QComboBox(this);
     copyFromBox_->setObjectName(QStringLiteral("CopyFrom"));
     copyFromBox_->setToolTip(tr("Copy another step's sprite into this one"));
+    copyFromBox_->setAccessibleName(tr("Copy from"));
     savePoseButton_ = button(this, "SavePoseBut", tr("Save Picture..."), 2 * widgets::kButtonWidth);
-    conversion_ = new ConversionControls(model_, this);
-    battle_ = new BattlePlayer(screen_, this);
-    battle_->setFixedWidth(screen_->width());
     pen_ = new Pen(model_, spriteView_, this);
 }
 

@@ -49,6 +49,14 @@ QLineEdit* digitsField(QWidget* parent, const char* name, int digits, const std:
     return field;
 }
 
+// The caption of a field, which names it to a screen reader too.
+QLabel* captionFor(QWidget* field, const char* name, const QString& text)
+{
+    QLabel* caption = widgets::label(field->parentWidget(), name, text);
+    caption->setBuddy(field);
+    return caption;
+}
+
 // The fighting values' sliders in the window's order, with the names the
 // tests and users' scripts find them by; the rest comes from the value table.
 struct SliderName {
@@ -102,8 +110,8 @@ SettingsWindow::SettingsWindow(EnemyModel& model, QWidget* parent)
 void SettingsWindow::setUpNameRows()
 {
     const int row = grid_->rowCount();
-    grid_->addWidget(widgets::label(this, "NameLbl", tr("Robot Name:")), row, 0, 1, 2);
     nameEdit_ = new QLineEdit(QString::fromStdString(settings_.name), this);
+    grid_->addWidget(captionFor(nameEdit_, "NameLbl", tr("Robot Name:")), row, 0, 1, 2);
     nameEdit_->setObjectName(QStringLiteral("CharName"));
     nameEdit_->setMaxLength(palvorn::kNameLength);
     nameEdit_->setValidator(new NameValidator(nameEdit_));
@@ -123,8 +131,8 @@ void SettingsWindow::setUpItemAndNumbers()
 {
     using palvorn::Field;
     int row = grid_->rowCount();
-    grid_->addWidget(widgets::label(this, "lblItem", tr("Earned Item:")), row, 0, 1, 2);
     itemBox_ = new QComboBox(this);
+    grid_->addWidget(captionFor(itemBox_, "lblItem", tr("Earned Item:")), row, 0, 1, 2);
     itemBox_->setObjectName(QStringLiteral("cmbItem"));
     itemBox_->setEditable(true);
     // Typed text stays what was typed: no entry is added or completed for it.
@@ -143,11 +151,11 @@ void SettingsWindow::setUpItemAndNumbers()
     grid_->addWidget(itemNoteLabel_, row++, 0, 1, 4);
 
     const palvorn::ValueField& minHP = palvorn::valueField(Field::MinHP);
-    grid_->addWidget(widgets::label(this, "lblMinHP", tr("Min HP:")), row, 0);
     minHpEdit_ = digitsField(this, "txtMinHP", minHP.digits, settings_.*minHP.text);
+    grid_->addWidget(captionFor(minHpEdit_, "lblMinHP", tr("Min HP:")), row, 0);
     grid_->addWidget(minHpEdit_, row, 1);
-    grid_->addWidget(widgets::label(this, "lblMaxHP", tr("Max HP:")), row, 2);
     maxHpEdit_ = digitsField(this, "txtMaxHP", palvorn::kHPDigits, settings_.maxHP);
+    grid_->addWidget(captionFor(maxHpEdit_, "lblMaxHP", tr("Max HP:")), row, 2);
     grid_->addWidget(maxHpEdit_, row++, 3);
     // What the file will keep of Max HP, when it is not what was typed.
     maxHpNoteLabel_ = widgets::label(this, "MaxHPNote", QString());
@@ -157,8 +165,8 @@ void SettingsWindow::setUpItemAndNumbers()
     grid_->addWidget(maxHpNoteLabel_, row++, 0, 1, 4);
 
     const palvorn::ValueField& money = palvorn::valueField(Field::Money);
-    grid_->addWidget(widgets::label(this, "lblRobotMoney", tr("Base Money:")), row, 0, 1, 2);
     moneyEdit_ = digitsField(this, "txtRobotMoney", money.digits, settings_.*money.text);
+    grid_->addWidget(captionFor(moneyEdit_, "lblRobotMoney", tr("Base Money:")), row, 0, 1, 2);
     grid_->addWidget(moneyEdit_, row++, 2, 1, 2);
 }
 
@@ -173,6 +181,8 @@ void SettingsWindow::setUpSliders()
         sliderCaptions_ << caption;
         auto* slider = new QSlider(Qt::Horizontal, this);
         slider->setObjectName(QLatin1String(names.slider));
+        // The caption beside it also shows the value, which the slider itself tells.
+        slider->setAccessibleName(coreText(row.caption));
         slider->setRange(row.range.minimum, row.range.maximum);
         slider->setValue(start);
         slider->setSingleStep(1);

@@ -42,6 +42,7 @@ SpritesWindow::SpritesWindow(const EnemyModel& model, QWidget* parent) : QWidget
         spriteLabels_[i]->setObjectName(QStringLiteral("CopySprite%1").arg(i + 1));
         spriteLabels_[i]->setFixedSize(kCopyBox);
         spriteLabels_[i]->setAlignment(Qt::AlignCenter);
+        spriteLabels_[i]->setAccessibleName(coreText(palvorn::poseWord(i)));
         captionLabels_[i] = new QLabel(this);
         captionLabels_[i]->setObjectName(QStringLiteral("CopyCaption%1").arg(i + 1));
         captionLabels_[i]->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -81,6 +82,7 @@ SpritesWindow::SpritesWindow(const EnemyModel& model, QWidget* parent) : QWidget
     exportScaleBox_->setValue(exporting::kDefaultScale);
     exportScaleBox_->setPrefix(tr("Scale "));
     exportScaleBox_->setSuffix(QStringLiteral("\u00d7"));
+    exportScaleBox_->setAccessibleName(tr("Export scale"));
     exportScaleBox_->setToolTip(tr("Screen pixels a pixel, for the battle animation and the calculator screen"));
     buttons->addWidget(exportScaleBox_);
     sendButton_ = new QPushButton(tr("Send to Calculator"), this);
@@ -98,6 +100,9 @@ SpritesWindow::SpritesWindow(const EnemyModel& model, QWidget* parent) : QWidget
     okButton_->setObjectName(QStringLiteral("OkBut"));
     buttons->addWidget(okButton_);
     grid->addLayout(buttons, 6, 0, 1, 4, Qt::AlignBottom);
+    // Enter presses the focused button, as Space does.
+    for (QPushButton* button : {exportButton_, sendButton_, openFolderButton_, okButton_})
+        button->setAutoDefault(true);
 
     buildTimer_ = new QTimer(this);
     buildTimer_->setInterval(kBuildPollMs);

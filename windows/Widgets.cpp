@@ -24,6 +24,9 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption, i
     auto* made = new QPushButton(caption, parent);
     made->setObjectName(QLatin1String(name));
     made->setFixedSize(width, kButtonHeight);
+    // Enter presses the focused button, as Space does; outside a dialog a
+    // button takes only Space unless it is an auto-default one.
+    made->setAutoDefault(true);
     return made;
 }
 

@@ -83,6 +83,7 @@ void WizardWindow::setUpControls()
     clipboardButton_ = button(this, "ClipboardBut", QString(), widgets::kButtonHeight);
     clipboardButton_->setIcon(QIcon(QStringLiteral(":/windows/clipboard.png")));
     clipboardButton_->setIconSize(QSize(16, 16));
+    clipboardButton_->setAccessibleName(tr("Take from Clipboard"));
     newButton_ = button(this, "NewBut", tr("New"));
     openButton_ = button(this, "OpenBut", tr("Open..."));
     undoButton_ = button(this, "UndoBut", tr("Undo"), widgets::kSmallButtonWidth);

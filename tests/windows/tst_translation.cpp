@@ -27,6 +27,7 @@
 #include <palvorn/core/Enemy.h>
 #include <palvorn/core/Rules.h>
 #include <palvorn/core/ValueLine.h>
+#include <palvorn/link/Outcome.h>
 
 namespace {
 
@@ -98,9 +99,12 @@ QString textOf(QWidget* window, const char* name)
     QWidget* widget = window->findChild<QWidget*>(QLatin1String(name));
     if (const auto* label = qobject_cast<QLabel*>(widget))
         return label->text();
-    if (const auto* button = qobject_cast<QAbstractButton*>(widget))
+    if (const auto* button = qobject_cast<QAbstractButton*>(widget); button && !button->text().isEmpty())
         return button->text();
-    return QStringLiteral("(no label or button %1)").arg(QLatin1String(name));
+    // A control without text of its own: the name a screen reader reads.
+    if (widget && !widget->accessibleName().isEmpty())
+        return widget->accessibleName();
+    return QStringLiteral("(no label, button or named control %1)").arg(QLatin1String(name));
 }
 
 }  // namespace
@@ -190,6 +194,8 @@ void TestTranslation::wizardInFrench_data()
     QTest::newRow("strip") << QByteArray("StepThumb3") << QStringLiteral("attaque spéciale\nmanquant");
     QTest::newRow("flip") << QByteArray("FlipHBut") << QStringLiteral("Sym. H");
     QTest::newRow("apply to all") << QByteArray("ApplyAllBut") << QStringLiteral("Appliquer à toutes");
+    QTest::newRow("clipboard") << QByteArray("ClipboardBut") << QStringLiteral("Prendre dans le presse-papiers");
+    QTest::newRow("width") << QByteArray("SpriteWidth") << QStringLiteral("Largeur du sprite");
 }
 
 void TestTranslation::wizardInFrench()
@@ -212,6 +218,8 @@ void TestTranslation::settingsAndSpritesInFrench_data()
     QTest::newRow("instruction") << false << QByteArray("Instruct")
                                  << QStringLiteral("Ce programme va créer le fichier Slime.8XP.");
     QTest::newRow("create") << false << QByteArray("CreateBut") << QStringLiteral("Créer");
+    QTest::newRow("slider's name") << false << QByteArray("UpAtkSlider") << QStringLiteral("Attaque haute");
+    QTest::newRow("export scale") << true << QByteArray("ExportScale") << QStringLiteral("Échelle de l'export");
     QTest::newRow("caption") << true << QByteArray("CopyCaption2") << QStringLiteral("attaque haute (2 octets)");
     QTest::newRow("send") << true << QByteArray("SendBut") << QStringLiteral("Envoyer à la calculatrice");
     QTest::newRow("folder") << true << QByteArray("OpenFolderBut") << QStringLiteral("Ouvrir le dossier");
@@ -287,6 +295,18 @@ void TestTranslation::coreTextsInFrench_data()
                                                "it and try again.")
                              << QStringLiteral("La calculatrice est utilisée par un autre programme (un logiciel de "
                                                "liaison ?) ; fermez-le et réessayez.");
+    // The held Send button's reason in each build without the link library,
+    // as the link library writes it.
+    for (const bool onWindows : {false, true})
+        QTest::addRow("unavailable on windows %d", int(onWindows))
+            << QString::fromStdString(calclink::unavailableMessage(onWindows))
+            << (onWindows ? QStringLiteral("Ce programme ne peut pas envoyer à une calculatrice sous Windows. Envoyez "
+                                           "NOM.8XP avec TI Connect CE, le logiciel de TI, ou depuis l'édition web "
+                                           "dans Chrome ou Edge une fois qu'un administrateur a installé le pilote "
+                                           "WinUSB pour la calculatrice.")
+                          : QStringLiteral("L'envoi à une calculatrice n'est pas disponible dans cette version : elle "
+                                           "a été construite sans la bibliothèque de liaison (libticalcs2). Envoyez "
+                                           "NOM.8XP avec un autre logiciel de liaison."));
     // A name in quotes is the user's, even when it reads as a word of the table.
     QTest::newRow("quoted name") << QStringLiteral("The file \"hurt\" is damaged or cut short.")
                                  << QStringLiteral("Le fichier « hurt » est endommagé ou tronqué.");

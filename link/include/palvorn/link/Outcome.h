@@ -70,4 +70,9 @@ Outcome sent(const std::string& fileName, const std::string& calculator);
 enum class Refusal { Missing, NotAFile, TooLarge, NotProgramFile, Damaged, VariableCount, NoProgram };
 Outcome refused(Refusal why, const std::string& shownFile, std::uint32_t variables = 0);
 
+// Why a build without the calculator link library cannot send, and what
+// sends instead: on Windows (`onWindows`) TI's own program or the web
+// edition with the WinUSB driver, elsewhere a separate link program.
+std::string unavailableMessage(bool onWindows);
+
 }  // namespace calclink
