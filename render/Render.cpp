@@ -70,29 +70,18 @@ void orRows(const Sprite& sprite, int y0, int y1, std::vector<std::uint8_t>& out
     }
 }
 
-void checkZoom(int zoom)
+// An image of the screen's size at zoom.
+QImage screenImage(int zoom)
 {
-    if (zoom < kMinZoom || zoom > kMaxZoom)
-        throw std::invalid_argument("zoom " + std::to_string(zoom) + " is outside " + std::to_string(kMinZoom) + ".." +
-                                    std::to_string(kMaxZoom));
+    checkZoom(zoom);
+    return QImage(palvorn::kScreenWidth * zoom, palvorn::kScreenHeight * zoom, QImage::Format_RGB32);
 }
 
-// Where the shown sprite stands: the normal sprite fixes it once there is one.
-// The screen at its own resolution, row by row.
-using Screen = std::array<std::array<QRgb, palvorn::kScreenWidth>, palvorn::kScreenHeight>;
-
-// Each screen row widened once into image (the screen times zoom) and
-// copied to the zoom - 1 lines below it.
-void widenScreen(const Screen& screen, int zoom, QImage& image)
+// A Format_RGB32 image's pixels, row after row: its lines hold whole 32-bit
+// pixels, so they follow one another without padding.
+std::span<Argb> pixelsOf(QImage& image)
 {
-    const auto lineBytes = static_cast<std::size_t>(image.width()) * sizeof(QRgb);
-    for (int y = 0; y < palvorn::kScreenHeight; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y * zoom));
-        for (int x = 0; x < palvorn::kScreenWidth; ++x)
-            std::fill_n(line + x * zoom, zoom, screen[y][x]);
-        for (int k = 1; k < zoom; ++k)
-            std::memcpy(image.scanLine(y * zoom + k), line, lineBytes);
-    }
+    return {reinterpret_cast<Argb*>(image.bits()), std::size_t(image.width()) * std::size_t(image.height())};
 }
 
 }  // namespace
@@ -239,66 +228,15 @@ QRect redrawBoxPart(QImage& box, const Sprite& sprite, const Sprite& marked, con
 
 QImage renderScreen(const Sprite& shown, const Sprite& normal, int zoom)
 {
-    checkZoom(zoom);
-    using palvorn::kScreenHeight;
-    using palvorn::kScreenWidth;
-    QImage image(kScreenWidth * zoom, kScreenHeight * zoom, QImage::Format_RGB32);
-    image.fill(kScreenColour);
-    if (shown.isEmpty())
-        return image;
-
-    // Drawn first at screen resolution, then widened.
-    Screen screen;
-    for (auto& row : screen)
-        row.fill(kScreenColour);
-    const palvorn::Placement at = palvorn::placementFor(shown, normal);
-    const int w = shown.width();
-    const int h = shown.height();
-    auto put = [&screen](int x, int y, QRgb colour) {
-        if (x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight)
-            screen[y][x] = colour;
-    };
-    // The outline first, so that the sprite's set pixels cover it.
-    const int right = at.robotTo + w - 1;
-    const int bottom = at.robotY + h - 1;
-    for (int x = std::max(at.robotTo, -1); x <= std::min(right, kScreenWidth); ++x) {
-        put(x, at.robotY, kRobotToColour);
-        put(x, bottom, kRobotToColour);
-    }
-    for (int y = std::max(at.robotY, -1); y <= std::min(bottom, kScreenHeight); ++y) {
-        put(at.robotTo, y, kRobotToColour);
-        put(right, y, kRobotToColour);
-    }
-    const int x0 = std::max(0, -at.robotX);
-    const int x1 = std::min(w, kScreenWidth - at.robotX);
-    const int y0 = std::max(0, -at.robotY);
-    const int y1 = std::min(h, kScreenHeight - at.robotY);
-    for (int y = y0; y < y1; ++y) {
-        const std::uint8_t* set = shown.row(y);
-        for (int x = x0; x < x1; ++x)
-            if (palvorn::rowPixel(set, x))
-                screen[at.robotY + y][at.robotX + x] = kScreenInk;
-    }
-
-    widenScreen(screen, zoom, image);
+    QImage image = screenImage(zoom);
+    drawScreen(shown, normal, zoom, pixelsOf(image));
     return image;
 }
 
 QImage renderFrame(const Sprite& frame, int zoom)
 {
-    checkZoom(zoom);
-    using palvorn::kScreenHeight;
-    using palvorn::kScreenWidth;
-    if (frame.width() != kScreenWidth || frame.height() != kScreenHeight)
-        throw std::invalid_argument("a battle frame must be the screen's size");
-    Screen screen;
-    for (int y = 0; y < kScreenHeight; ++y) {
-        const std::uint8_t* set = frame.row(y);
-        for (int x = 0; x < kScreenWidth; ++x)
-            screen[y][x] = palvorn::rowPixel(set, x) ? kScreenInk : kScreenColour;
-    }
-    QImage image(kScreenWidth * zoom, kScreenHeight * zoom, QImage::Format_RGB32);
-    widenScreen(screen, zoom, image);
+    QImage image = screenImage(zoom);
+    drawFrame(frame, zoom, pixelsOf(image));
     return image;
 }
 

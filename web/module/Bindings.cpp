@@ -62,6 +62,11 @@
 //                  fileName: "Slime.asm", asm: Uint8Array, programName: "SLIME"}
 //   s.sheet() -> {width, height, packed} | {error}: the five poses as one sheet
 //   s.battleFrame(frame) -> {width: 96, height: 64, packed}: the battle sketch
+//   s.screen(pose, zoom) -> {width, height, rgba: Uint8Array, note}: the
+//                 calculator screen at zoom 1..16 as the desktop's preview
+//                 draws the pose (RobotTo outline included), and its note
+//   s.battleScreen(frame, zoom) -> {width, height, rgba}: a battle sketch
+//                 frame on the screen at zoom, as the desktop draws it
 //   s.battleFrames -> frames in one loop; core.battleFrameMs: a frame's time
 //   s.battleAnimation(scale) -> {bytes: Uint8Array} | {error}: the whole loop
 //                 as the desktop's NAME.gif, byte for byte; error is the
@@ -373,6 +378,8 @@ EMSCRIPTEN_BINDINGS(palvorn_core)
         .function("create", &Guarded<&create>::call)
         .function("sheet", &Guarded<&sheet>::call)
         .function("battleFrame", &Guarded<&battleFrame>::call)
+        .function("screen", &Guarded<&web::js::screen>::call)
+        .function("battleScreen", &Guarded<&web::js::battleScreen>::call)
         .function("battleAnimation", &Guarded<&battleAnimation>::call)
         .property("battleFrames", &battleFrames);
     function("pasmoCopy", &pasmoCopy);

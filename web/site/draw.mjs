@@ -1,6 +1,7 @@
 // Drawing what the core gives, pixel for pixel, at whole zooms: the sprite
 // as it will be packed (set black, clear white, dark-but-clear marks in
-// orange), the thumbnails, and the calculator screen.
+// orange) and the thumbnails. The calculator screen comes drawn from the
+// core (session.screen), as the desktop draws it.
 
 
 export const kColours = {
@@ -8,8 +9,6 @@ export const kColours = {
   clear: [255, 255, 255],
   marked: [255, 96, 0],      // looked dark in the picture, packed clear
   box: [212, 212, 212],
-  screen: [199, 207, 161],   // the calculator's screen
-  ink: [36, 44, 28],
 };
 // From this enlargement on, the editing box shows a faint grid.
 export const kGridZoom = 8;
@@ -120,37 +119,4 @@ export function showImage(canvas, image) {
   canvas.height = image ? image.height : 0;
   if (image)
     canvas.getContext('2d').putImageData(image, 0, 0);
-}
-
-// Draws a 96 × 64 screen {width, height, packed} at zoom: the screen's
-// colour with its set pixels in ink; an `outline` ({packed}) of lighter
-// pixels under it when given.
-export function drawScreen(canvas, screen, zoom, outline = null) {
-  const { width, height, packed } = screen;
-  canvas.width = width * zoom;
-  canvas.height = height * zoom;
-  const context = canvas.getContext('2d');
-  context.imageSmoothingEnabled = false;
-  const small = new ImageData(width, height);
-  const data = small.data;
-  for (let y = 0; y < height; ++y) {
-    for (let x = 0; x < width; ++x) {
-      const c = packedPixel(packed, width, x, y) ? kColours.ink
-        : outline && packedPixel(outline.packed, width, x, y) ? outline.colour : kColours.screen;
-      const o = (y * width + x) * 4;
-      data[o] = c[0];
-      data[o + 1] = c[1];
-      data[o + 2] = c[2];
-      data[o + 3] = 255;
-    }
-  }
-  // Widened by drawing a bitmap of it without smoothing: whole pixels.
-  const source = new OffscreenCanvas(width, height);
-  source.getContext('2d').putImageData(small, 0, 0);
-  context.drawImage(source, 0, 0, width * zoom, height * zoom);
-}
-
-// Draws a plain empty screen.
-export function drawEmptyScreen(canvas, width, height, zoom) {
-  drawScreen(canvas, { width, height, packed: new Uint8Array(((width + 7) >> 3) * height) }, zoom);
 }

@@ -8,7 +8,7 @@
 // Answers that change the enemy carry `message` ("" when done, else what the
 // user is told, nothing changed) and the whole `state` to show.
 
-import { renderInBox, renderSprite, scaleFor, drawScreen } from './draw.mjs';
+import { renderInBox, renderSprite, scaleFor } from './draw.mjs';
 import { gifFrames } from './gif-frames.mjs';
 import { pictureSize } from './picture-size.mjs';
 import { isSixteenBitPng, keepNearBlack, pureBlackMask } from './png16.mjs';
@@ -122,7 +122,10 @@ async function picture({ what, pose, zoom }) {
     const refusal = core.exportScaleRefusal(zoom);
     if (refusal)
       return { error: refusal };
-    drawScreen(canvas, screenOf(0).frame, zoom);
+    const { image } = screenOf({ pose: 0, zoom }).answer;
+    canvas.width = image.width;
+    canvas.height = image.height;
+    canvas.getContext('2d').putImageData(image, 0, 0);
   } else {
     const sprite = what === 'sheet' ? session.sheet() : (current ?? state()).poses[pose];
     if (sprite.error)
@@ -135,26 +138,20 @@ async function picture({ what, pose, zoom }) {
   return { blob: await canvas.convertToBlob({ type: 'image/png' }) };
 }
 
-// The calculator screen as the wizard shows pose `pose` still: its set
-// pixels where the core places it (cut off at the screen's edges), and the
-// core's note of what the screen cuts off.
-function screenOf(pose) {
-  const shown = (current ?? state()).poses[pose];
-  const { width, height } = session.battleFrame(0);
-  const stride = (width + 7) >> 3;
-  const packed = new Uint8Array(stride * height);
-  const from = (shown.width + 7) >> 3;
-  for (let y = 0; y < shown.height; ++y) {
-    const sy = shown.robotY + y;
-    if (sy < 0 || sy >= height)
-      continue;
-    for (let x = 0; x < shown.width; ++x) {
-      const sx = shown.robotX + x;
-      if (sx >= 0 && sx < width && (shown.packed[y * from + (x >> 3)] & (0x80 >> (x & 7))))
-        packed[sy * stride + (sx >> 3)] |= 0x80 >> (sx & 7);
-    }
-  }
-  return { frame: { width, height, packed }, note: shown.screenNote };
+// The calculator screen at zoom as the wizard shows pose `pose` still, or
+// frame `index` of the battle sketch, drawn by the core as the desktop draws
+// it; the still screen with the core's note of what the screen cuts off.
+function screenImage({ width, height, rgba }) {
+  return new ImageData(new Uint8ClampedArray(rgba.buffer), width, height);
+}
+function screenOf({ pose, zoom }) {
+  const drawn = session.screen(pose, zoom);
+  const image = screenImage(drawn);
+  return { answer: { image, note: drawn.note }, transfer: [image.data.buffer] };
+}
+function frameOf({ index, zoom }) {
+  const image = screenImage(session.battleScreen(index, zoom));
+  return { answer: { image }, transfer: [image.data.buffer] };
 }
 
 // Previews while the threshold slider moves or a scale is typed: the newest
@@ -382,12 +379,8 @@ const kOps = {
   async open({ bytes, name }) {
     return changed(session.open(new Uint8Array(bytes), name));
   },
-  async frame({ index }) {
-    return { frame: session.battleFrame(index) };
-  },
-  async screen({ pose }) {
-    return screenOf(pose);
-  },
+  frame: frameOf,
+  screen: screenOf,
   views,
   copies,
   picture,

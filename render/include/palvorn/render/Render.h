@@ -15,6 +15,7 @@
 #include <palvorn/core/Sprite.h>
 #include <palvorn/core/SpriteOps.h>
 #include <palvorn/pictures/AnimatedGif.h>
+#include <palvorn/render/Screen.h>
 
 namespace render {
 
@@ -24,20 +25,10 @@ inline constexpr QRgb kClearColour = qRgb(255, 255, 255);  // packed as a clear 
 inline constexpr QRgb kMarkedColour = qRgb(255, 96, 0);    // looks dark, packed clear
 inline constexpr QRgb kBoxColour = qRgb(212, 212, 212);    // the box around the picture
 
-// The calculator screen, in the colours the battle animation is given out in.
-inline constexpr QRgb kScreenColour = qRgb(palvorn::pictures::kScreenPaper.red, palvorn::pictures::kScreenPaper.green,
-                                           palvorn::pictures::kScreenPaper.blue);
-inline constexpr QRgb kScreenInk =
-    qRgb(palvorn::pictures::kScreenInk.red, palvorn::pictures::kScreenInk.green, palvorn::pictures::kScreenInk.blue);
-// The outline of where the enemy steps to when it attacks (RobotTo).
-inline constexpr QRgb kRobotToColour = qRgb(160, 170, 126);
-
 // The texts the widgets show.
 inline constexpr char kScaleText[] = "shown at %1:%2";
 
-// Zooms the screen preview takes; the widget starts at kDefaultZoom.
-inline constexpr int kMinZoom = 1;
-inline constexpr int kMaxZoom = 16;
+// The screen preview widget starts at kDefaultZoom (kMinZoom..kMaxZoom, Screen.h).
 inline constexpr int kDefaultZoom = 2;
 inline constexpr int kMinWidgetZoom = 2;
 
@@ -92,18 +83,12 @@ constexpr QRgb gridColour(QRgb colour)
     return qRgb(toGrey(qRed(colour)), toGrey(qGreen(colour)), toGrey(qBlue(colour)));
 }
 
-// The 96 × 64 screen scaled by zoom (kMinZoom..kMaxZoom, else
-// std::invalid_argument): kScreenColour, the shown sprite's set pixels in
-// kScreenInk with its top left at the normal sprite's (RobotX, RobotY), and
-// the outline of the shown sprite's box at (RobotTo, RobotY) in
-// kRobotToColour wherever no set pixel is. Whatever falls off the screen is
-// cut off. While the normal sprite is empty, the shown sprite is placed as
-// if it were the normal one.
+// The 96 × 64 screen scaled by zoom as drawScreen (Screen.h) draws it: the
+// shown sprite where the normal one stands, with the RobotTo outline.
 QImage renderScreen(const palvorn::Sprite& shown, const palvorn::Sprite& normal, int zoom);
 
-// A whole screen (96 × 64, else std::invalid_argument), a battle sketch
-// frame, scaled by zoom as renderScreen is: kScreenColour with its set
-// pixels in kScreenInk.
+// A whole screen, a battle sketch frame, scaled by zoom as drawFrame
+// (Screen.h) draws it.
 QImage renderFrame(const palvorn::Sprite& screen, int zoom);
 
 // What renderScreen cut off of the shown sprite: palvorn::screenNoteText.
