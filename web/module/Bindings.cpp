@@ -73,6 +73,11 @@
 //                 desktop's message for a scale outside 1..4
 //   s.penBegin on an empty sprite is refused: s.resize gives it a size first.
 //   s.serialise() -> Uint8Array: the whole work in progress, pictures kept
+// Drawing, as the desktop draws its picture boxes (sprite: as s.pose(i) or
+// s.sheet() gives it; scale: {up, down}; images {width, height, rgba}):
+//   core.scaleFor(width, height, boxWidth, boxHeight) -> scale fitting the box
+//   core.spriteImage(sprite, scale, grid, marks) -> image | null (empty sprite)
+//   core.boxImage(sprite, boxWidth, boxHeight, scale, marks) -> image of the box
 // Helpers for the build chain (buildChain.mjs):
 //   core.pasmoCopy(Uint8Array asm) -> Uint8Array: the copy pasmo assembles
 //   core.wrapProgram(name, Uint8Array bin) -> {error} | {bytes: Uint8Array}: NAME.8XP
@@ -386,6 +391,9 @@ EMSCRIPTEN_BINDINGS(palvorn_core)
     function("wrapProgram", &wrapProgram);
     function("describe", &describe);
     function("exportScaleRefusal", &exportScaleRefusal);
+    function("scaleFor", &web::js::scaleFor);
+    function("spriteImage", &Guarded<&web::js::spriteImage>::call);
+    function("boxImage", &Guarded<&web::js::boxImage>::call);
     function("limits", &limits);
     function("convertModes", &convertModes);
     function("poseWords", &poseWords);

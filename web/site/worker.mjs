@@ -8,7 +8,6 @@
 // Answers that change the enemy carry `message` ("" when done, else what the
 // user is told, nothing changed) and the whole `state` to show.
 
-import { renderInBox, renderSprite, scaleFor } from './draw.mjs';
 import { gifFrames } from './gif-frames.mjs';
 import { pictureSize } from './picture-size.mjs';
 import { isSixteenBitPng, keepNearBlack, pureBlackMask } from './png16.mjs';
@@ -84,19 +83,22 @@ function state() {
   return current;
 }
 
-// Images for the page, drawn here so that a large sprite never holds up the
-// page: the current pose scaled into its box, and the five thumbnails.
+// Images for the page, drawn here by the core as the desktop draws them, so
+// that a large sprite never holds up the page: the current pose scaled into
+// its box, and the five thumbnails.
 const kThumb = { width: 48, height: 36 };
 const kCopy = { width: 96, height: 72 };
 const buffers = (images) => images.filter(Boolean).map((image) => image.data.buffer);
+// The core's {width, height, rgba} as ImageData on the same bytes; null stays null.
+const imageData = (drawn) => drawn && new ImageData(new Uint8ClampedArray(drawn.rgba.buffer), drawn.width, drawn.height);
 
 function views({ pose, boxWidth, boxHeight }) {
   const poses = (current ?? state()).poses;
   const shown = poses[pose];
-  const scale = scaleFor(shown.width, shown.height, boxWidth, boxHeight);
-  const sprite = renderSprite(shown, scale, true);
-  const thumbs = poses.map((p) => renderInBox(p, scaleFor(p.width, p.height, kThumb.width, kThumb.height),
-    kThumb.width, kThumb.height));
+  const scale = core.scaleFor(shown.width, shown.height, boxWidth, boxHeight);
+  const sprite = imageData(core.spriteImage(shown, scale, true, true));
+  const thumbs = poses.map((p) => imageData(core.boxImage(p, kThumb.width, kThumb.height,
+    core.scaleFor(p.width, p.height, kThumb.width, kThumb.height), true)));
   return { answer: { scale, sprite, thumbs }, transfer: buffers([sprite, ...thumbs]) };
 }
 
@@ -104,9 +106,9 @@ function views({ pose, boxWidth, boxHeight }) {
 // the tallest fit the box, so that a larger pose never looks smaller.
 function copies() {
   const poses = (current ?? state()).poses;
-  const scale = scaleFor(Math.max(...poses.map((p) => p.width)), Math.max(...poses.map((p) => p.height)),
+  const scale = core.scaleFor(Math.max(...poses.map((p) => p.width)), Math.max(...poses.map((p) => p.height)),
     kCopy.width, kCopy.height);
-  const images = poses.map((p) => renderInBox(p, scale, kCopy.width, kCopy.height, false));
+  const images = poses.map((p) => imageData(core.boxImage(p, kCopy.width, kCopy.height, scale, false)));
   return { answer: { images }, transfer: buffers(images) };
 }
 
@@ -130,7 +132,7 @@ async function picture({ what, pose, zoom }) {
     const sprite = what === 'sheet' ? session.sheet() : (current ?? state()).poses[pose];
     if (sprite.error)
       return { error: sprite.error };
-    const image = renderSprite(sprite, { up: 1, down: 1 }, false, false);
+    const image = imageData(core.spriteImage(sprite, { up: 1, down: 1 }, false, false));
     canvas.width = image.width;
     canvas.height = image.height;
     canvas.getContext('2d').putImageData(image, 0, 0);
@@ -141,16 +143,13 @@ async function picture({ what, pose, zoom }) {
 // The calculator screen at zoom as the wizard shows pose `pose` still, or
 // frame `index` of the battle sketch, drawn by the core as the desktop draws
 // it; the still screen with the core's note of what the screen cuts off.
-function screenImage({ width, height, rgba }) {
-  return new ImageData(new Uint8ClampedArray(rgba.buffer), width, height);
-}
 function screenOf({ pose, zoom }) {
   const drawn = session.screen(pose, zoom);
-  const image = screenImage(drawn);
+  const image = imageData(drawn);
   return { answer: { image, note: drawn.note }, transfer: [image.data.buffer] };
 }
 function frameOf({ index, zoom }) {
-  const image = screenImage(session.battleScreen(index, zoom));
+  const image = imageData(session.battleScreen(index, zoom));
   return { answer: { image }, transfer: [image.data.buffer] };
 }
 
@@ -193,8 +192,8 @@ function preview({ pose, threshold, scale, boxWidth, boxHeight }) {
   if (!shown)
     return { shown: null, computed: previewsComputed };
   ++previewsComputed;
-  const boxScale = scaleFor(shown.width, shown.height, boxWidth, boxHeight);
-  const sprite = renderSprite(shown, boxScale, true);
+  const boxScale = core.scaleFor(shown.width, shown.height, boxWidth, boxHeight);
+  const sprite = imageData(core.spriteImage(shown, boxScale, true, true));
   return { answer: { shown, scale: boxScale, sprite, computed: previewsComputed }, transfer: buffers([sprite]) };
 }
 
