@@ -8,6 +8,7 @@
 // send) or refused (skip, with a reason), acknowledge that, send the data,
 // which is acknowledged, and end the transmission.
 
+#include "Codes.h"
 #include "Engines.h"
 
 #include <algorithm>
@@ -16,31 +17,9 @@ namespace calclink {
 
 namespace {
 
-constexpr std::uint8_t kComputer = 0x23;  // a computer speaking to a TI-83 Plus / TI-84 Plus
-enum : std::uint8_t {
-    kVarHeader = 0x06,
-    kClearToSend = 0x09,
-    kData = 0x15,
-    kSkip = 0x36,
-    kCalcId = 0x47,
-    kAck = 0x56,
-    kChecksumError = 0x5A,
-    kReady = 0x68,
-    kScreen = 0x6D,
-    kRequestId = 0x74,
-    kContinue = 0x78,
-    kKey = 0x87,
-    kEndOfTransmission = 0x92,
-    kRequest = 0xA2,
-    kChecksumError2 = 0xB4,
-    kIndex = 0xB7,
-    kRequestToSend = 0xC9,
-};
-constexpr std::uint8_t kSkipExit = 1, kSkipSkip = 2, kSkipMemory = 3, kSkipVersion = 4;
-constexpr std::uint16_t kBusy = 0x0100;  // in a ready check's acknowledgement
-constexpr std::size_t kHeader = 4;
+using namespace dbus;
+
 constexpr std::uint16_t kMaxAnswerData = 64;  // a send is answered with a byte or none
-constexpr std::uint32_t kCablePacket = 32;    // the SilverLink's bulk packet size
 constexpr std::size_t kSmallestPiece = 32;    // the SilverLink takes no smaller pieces well
 constexpr std::size_t kSmallPieces = 128;
 
@@ -126,10 +105,10 @@ void Dbus::queuePacket(std::uint8_t command, std::span<const std::uint8_t> data,
         piece = packet.size();
     if (piece < kSmallestPiece)
         piece = kSmallPieces;
-    const std::size_t dataEnd = kHeader + data.size();
+    const std::size_t dataEnd = kHeaderSize + data.size();
     for (std::size_t at = 0;; at += piece) {
         const std::size_t end = std::min(at + piece, packet.size());
-        const std::size_t from = std::max(at, kHeader);
+        const std::size_t from = std::max(at, kHeaderSize);
         const std::size_t to = std::min(end, dataEnd);
         const std::size_t carried = progress && to > from ? to - from : 0;
         ops().push_back({Op::Kind::Write, 0, 0,
@@ -154,7 +133,7 @@ void Dbus::plan(const Variable& v)
     header.insert(header.end(), v.name.begin(), v.name.end());
     header.resize(11, 0);
     header.push_back(v.version);
-    header.push_back(v.archived ? 0x80 : 0x00);
+    header.push_back(v.archived ? kArchivedFlag : std::uint8_t(0));
     queuePacket(kRequestToSend, header, false);
     ops().push_back({Op::Kind::Read, kAnyAck, 0, {}, 0});
     ops().push_back({Op::Kind::Read, kPermission, 0, {}, 0});
@@ -168,7 +147,7 @@ void Dbus::plan(const Variable& v)
 Engine::Parsed Dbus::parse(int what, std::uint32_t)
 {
     const std::span<const std::uint8_t> in = input();
-    if (in.size() < kHeader)
+    if (in.size() < kHeaderSize)
         return Parsed::NeedMore;
     const std::uint8_t command = in[1];
     const auto length = static_cast<std::uint16_t>(in[2] | in[3] << 8);
@@ -177,10 +156,10 @@ Engine::Parsed Dbus::parse(int what, std::uint32_t)
         fail(Failure::LinkError, command == kChecksumError || command == kChecksumError2 ? 8 : 9);
         return Parsed::Done;
     }
-    const std::size_t whole = carriesData(command) ? kHeader + length + 2u : kHeader;
+    const std::size_t whole = carriesData(command) ? kHeaderSize + length + 2u : kHeaderSize;
     if (in.size() < whole)
         return Parsed::NeedMore;
-    const std::span<const std::uint8_t> data = in.subspan(kHeader, whole - kHeader);
+    const std::span<const std::uint8_t> data = in.subspan(kHeaderSize, whole - kHeaderSize);
     if (carriesData(command) &&
         sum16(data.first(length)) != static_cast<std::uint16_t>(data[length] | data[length + 1] << 8)) {
         fail(Failure::LinkError, 10);

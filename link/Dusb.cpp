@@ -8,6 +8,7 @@
 // acknowledges each with a virtual packet, may ask to wait first (delay), and
 // may ask for a buffer again between raw packets.
 
+#include "Codes.h"
 #include "Engines.h"
 
 #include <algorithm>
@@ -16,30 +17,14 @@ namespace calclink {
 
 namespace {
 
-enum : std::uint8_t { kBufSizeRequest = 1, kBufSizeAlloc = 2, kVirtualData = 3, kVirtualLast = 4, kVirtualAck = 5 };
-enum : std::uint16_t {
-    kPing = 0x0001,
-    kRequestToSend = 0x000B,
-    kVarContents = 0x000D,
-    kModeSet = 0x0012,
-    kDataAck = 0xAA00,
-    kDelayAck = 0xBB00,
-    kEndOfTransmission = 0xDD00,
-    kError = 0xEE00,
-};
-enum : std::uint16_t { kAttrVarType = 0x0002, kAttrArchived = 0x0003, kAttrVarVersion = 0x0008 };
-constexpr std::uint16_t kErrorOutOfMemory = 0x000C;
-constexpr std::uint16_t kErrorNotAtHome = 0x0034;
+using namespace dusb;
 
-constexpr std::size_t kRawHeader = 5;      // size, type
-constexpr std::size_t kVirtualHeader = 6;  // size, type
 constexpr std::uint32_t kBufferAsked = 1024;
 constexpr std::uint32_t kMaxRawPayload = 1023;  // what any of these calculators sends or takes
 constexpr std::uint32_t kMaxCEPayload = 1018;   // the CE allocates more than it takes
 constexpr std::uint32_t kMaxAnswer = 1024;      // the largest answer a send is given
 constexpr std::uint32_t kMaxDelayMs = 400;
 constexpr std::uint32_t kEndPauseMs = 50;  // the calculator's settling time after a variable
-constexpr std::uint32_t kUsbPacket = 64;   // the calculators' bulk endpoints' packet size
 
 // What the steps of a send are.
 enum What : int { kAllocation, kRawAck, kRawIn, kAnswer, kSendVirtual, kNextRaw };
@@ -66,7 +51,7 @@ std::uint16_t be16(std::span<const std::uint8_t> b)
 std::vector<std::uint8_t> raw(std::uint8_t type, std::span<const std::uint8_t> payload)
 {
     std::vector<std::uint8_t> packet;
-    packet.reserve(kRawHeader + payload.size());
+    packet.reserve(kRawHeaderSize + payload.size());
     putBe32(packet, static_cast<std::uint32_t>(payload.size()));
     packet.push_back(type);
     packet.insert(packet.end(), payload.begin(), payload.end());
@@ -164,7 +149,7 @@ bool Dusb::zeroLengthAfter(std::uint8_t type, std::size_t rawSize) const
     if (type != kVirtualLast)
         return false;
     if (ce_)
-        return (rawSize + kRawHeader) % kUsbPacket == 0;
+        return (rawSize + kRawHeaderSize) % kUsbPacket == 0;
     const std::size_t size = out_.data.size();
     return out_.single && size > 244 && size % 250 == 244;
 }
@@ -177,7 +162,7 @@ void Dusb::produce(const Op& op)
     }
     if (op.what == kSendVirtual) {
         out_ = {static_cast<std::uint16_t>(op.arg), op.bytes, 0, false, false, op.progress != 0};
-        out_.single = out_.data.size() + kVirtualHeader <= buffer_;
+        out_.single = out_.data.size() + kVirtualHeaderSize <= buffer_;
     }
     // The next raw packet: the first carries the virtual header; a full
     // buffer continues, whatever is left (maybe nothing) ends.
@@ -187,7 +172,7 @@ void Dusb::produce(const Op& op)
     if (!out_.started) {
         putBe32(payload, static_cast<std::uint32_t>(out_.data.size()));
         putBe16(payload, out_.type);
-        room -= kVirtualHeader;
+        room -= kVirtualHeaderSize;
         out_.started = true;
         if (out_.single)
             type = kVirtualLast;
@@ -214,18 +199,18 @@ void Dusb::produce(const Op& op)
 Engine::Parsed Dusb::rawPacket(std::uint8_t& type, std::vector<std::uint8_t>& payload)
 {
     const std::span<const std::uint8_t> in = input();
-    if (in.size() < kRawHeader)
+    if (in.size() < kRawHeaderSize)
         return Parsed::NeedMore;
     const std::uint32_t size = be32(in);
     if (size > kMaxRawPayload) {
         fail(Failure::LinkError, 2);
         return Parsed::Done;
     }
-    if (in.size() < kRawHeader + size)
+    if (in.size() < kRawHeaderSize + size)
         return Parsed::NeedMore;
     type = in[4];
-    payload.assign(in.begin() + kRawHeader, in.begin() + static_cast<std::ptrdiff_t>(kRawHeader + size));
-    take(kRawHeader + size);
+    payload.assign(in.begin() + kRawHeaderSize, in.begin() + static_cast<std::ptrdiff_t>(kRawHeaderSize + size));
+    take(kRawHeaderSize + size);
     return Parsed::Done;
 }
 
@@ -256,13 +241,13 @@ Engine::Parsed Dusb::parse(int what, std::uint32_t expected)
         break;
     default: {  // kRawIn: part of an answer; each part is acknowledged
         const bool first = in_.empty();
-        if ((type != kVirtualData && type != kVirtualLast) || (first && payload.size() < kVirtualHeader) ||
-            in_.size() + payload.size() > kMaxAnswer + kVirtualHeader) {
+        if ((type != kVirtualData && type != kVirtualLast) || (first && payload.size() < kVirtualHeaderSize) ||
+            in_.size() + payload.size() > kMaxAnswer + kVirtualHeaderSize) {
             fail(Failure::LinkError, 5);
             break;
         }
         in_.insert(in_.end(), payload.begin(), payload.end());
-        std::vector<Op> steps{{Op::Kind::Write, 0, 0, raw(kVirtualAck, std::vector<std::uint8_t>{0xE0, 0x00}), 0}};
+        std::vector<Op> steps{{Op::Kind::Write, 0, 0, raw(kVirtualAck, kVirtualAckPayload), 0}};
         steps.push_back({type == kVirtualLast ? Op::Kind::Produce : Op::Kind::Read,
                          type == kVirtualLast ? kAnswer : kRawIn,
                          expected,
@@ -281,7 +266,7 @@ void Dusb::answer(std::uint16_t expected)
 {
     const std::vector<std::uint8_t> whole = std::move(in_);
     in_.clear();
-    const std::span<const std::uint8_t> data = std::span(whole).subspan(kVirtualHeader);
+    const std::span<const std::uint8_t> data = std::span(whole).subspan(kVirtualHeaderSize);
     if (be32(whole) != data.size()) {
         fail(Failure::LinkError, 6);
         return;

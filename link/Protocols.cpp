@@ -3,6 +3,7 @@
 
 #include <palvorn/link/Protocols.h>
 
+#include "Codes.h"
 #include "Engines.h"
 
 #include <algorithm>
@@ -15,10 +16,6 @@ constexpr std::uint16_t kVendorTI = 0x0451;
 constexpr std::uint16_t kSilverLink = 0xE001;
 constexpr std::uint16_t kTI84Plus = 0xE003;
 constexpr std::uint16_t kTI84PlusFamily = 0xE008;  // Silver Edition, C Silver Edition, CE and their kin
-
-constexpr std::uint8_t kProgram = 0x05;
-constexpr std::uint8_t kProtectedProgram = 0x06;
-constexpr std::uint8_t kArchivedFlag = 0x80;
 
 std::uint16_t le16(std::span<const std::uint8_t> b, std::size_t at)
 {

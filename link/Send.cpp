@@ -4,6 +4,7 @@
 // kept per thread; the global lock keeps it to one transfer at a time.
 
 #include "CableFactory.h"
+#include "Codes.h"
 #include "TiLink.h"
 
 #include <palvorn/link/Protocols.h>
@@ -46,10 +47,6 @@ constexpr int kUsbOutOfMemory = kUsbCalcErrors + 5;
 constexpr int kUsbBusy = kUsbCalcErrors + 19;
 constexpr int kUsbCalcErrorsEnd = 350;
 }  // namespace calc_error
-
-// Program and protected program: what the build script writes.
-constexpr std::uint8_t kProgram = 0x05;
-constexpr std::uint8_t kProtectedProgram = 0x06;
 
 // The libraries' chatter ("ticables-CRITICAL ...") goes to standard error
 // by default; what matters reaches the user as our own message.
@@ -126,17 +123,15 @@ void ignore()
 // Over the link port, a calculator may answer the request to send with a
 // skip (a program of that name is archived or locked there); the library
 // then leaves the variable out and reports success. Its packets tell.
-constexpr std::uint8_t kLinkSkip = 0x36;
-constexpr std::uint8_t kSkipReasonSkip = 2;
 
 int watchSkip(CalcHandle*, uint32_t, const CalcEventData* event, void* user)
 {
     auto* t = static_cast<Transfer*>(user);
     if (event->retval == 0 && event->type == CALC_EVENT_TYPE_AFTER_RECV_DBUS_PKT_HEADER)
-        t->skipAnswer = event->data.dbus_pkt.cmd == kLinkSkip;
+        t->skipAnswer = event->data.dbus_pkt.cmd == dbus::kSkip;
     else if (event->retval == 0 && event->type == CALC_EVENT_TYPE_AFTER_RECV_DBUS_PKT_DATA && t->skipAnswer &&
              event->data.dbus_pkt.length >= 1 && event->data.dbus_pkt.data)
-        t->skipped = event->data.dbus_pkt.data[0] == kSkipReasonSkip;
+        t->skipped = event->data.dbus_pkt.data[0] == dbus::kSkipSkip;
     return event->retval;
 }
 

@@ -4,27 +4,15 @@
 
 #include <palvorn/link/Simulator.h>
 
+#include "Codes.h"
+
 #include <algorithm>
 
 namespace calclink {
 
 namespace {
 
-constexpr std::uint8_t kCalcToComputer = 0x73;
-enum : std::uint8_t {
-    kVarHeader = 0x06,
-    kClearToSend = 0x09,
-    kData = 0x15,
-    kSkip = 0x36,
-    kAck = 0x56,
-    kReady = 0x68,
-    kEnd = 0x92,
-    kRequestToSend = 0xC9,
-};
-constexpr std::uint8_t kSkipSkip = 2;
-constexpr std::uint8_t kSkipMemory = 3;
-constexpr std::size_t kSilverLinkPacket = 32;
-constexpr std::size_t kUsbPacket = 64;
+using namespace dbus;
 
 std::uint16_t sum16(const std::uint8_t* data, std::size_t size)
 {
@@ -66,7 +54,7 @@ std::vector<std::uint8_t> SimulatedCalculator::read(std::size_t maxBytes)
     if (output_.empty())
         return {};
     std::vector<std::uint8_t>& front = output_.front();
-    const std::size_t cable = model_ == Model::TI83PlusSilverLink ? kSilverLinkPacket : kUsbPacket;
+    const std::size_t cable = model_ == Model::TI83PlusSilverLink ? dbus::kCablePacket : dusb::kUsbPacket;
     const std::size_t count = std::min({maxBytes, cable, front.size()});
     std::vector<std::uint8_t> out(front.begin(), front.begin() + static_cast<std::ptrdiff_t>(count));
     front.erase(front.begin(), front.begin() + static_cast<std::ptrdiff_t>(count));
@@ -85,7 +73,7 @@ void SimulatedCalculator::resetCable()
 void SimulatedCalculator::sayLink(std::uint8_t command, const std::vector<std::uint8_t>& data, bool withData)
 {
     const auto size = static_cast<std::uint16_t>(data.size());
-    std::vector<std::uint8_t> packet{kCalcToComputer, command, static_cast<std::uint8_t>(size),
+    std::vector<std::uint8_t> packet{kCalculator, command, static_cast<std::uint8_t>(size),
                                      static_cast<std::uint8_t>(size >> 8)};
     if (withData) {
         const std::uint16_t sum = sum16(data.data(), data.size());
@@ -100,26 +88,28 @@ void SimulatedCalculator::sayLink(std::uint8_t command, const std::vector<std::u
 // answers a variable sent to it.
 void SimulatedCalculator::takeLink()
 {
-    while (input_.size() >= 4) {
+    constexpr auto kHeader = static_cast<std::ptrdiff_t>(kHeaderSize);
+    while (input_.size() >= kHeaderSize) {
         const std::uint8_t command = input_[1];
         const std::size_t length = input_[2] | input_[3] << 8;
         const bool hasData = command == kRequestToSend || command == kData || command == kVarHeader;
-        const std::size_t whole = hasData ? 4 + length + 2 : 4;
+        const std::size_t whole = hasData ? kHeaderSize + length + 2 : kHeaderSize;
         if (input_.size() < whole)
             return;
-        const std::vector<std::uint8_t> data(input_.begin() + 4,
-                                             input_.begin() + 4 + static_cast<std::ptrdiff_t>(hasData ? length : 0));
-        if (hasData && sum16(data.data(), data.size()) != (input_[4 + length] | input_[5 + length] << 8))
+        const std::vector<std::uint8_t> data(
+            input_.begin() + kHeader, input_.begin() + kHeader + static_cast<std::ptrdiff_t>(hasData ? length : 0));
+        if (hasData &&
+            sum16(data.data(), data.size()) != (input_[kHeaderSize + length] | input_[kHeaderSize + length + 1] << 8))
             fault_ = "bad checksum";
-        if (input_[0] != 0x23)
+        if (input_[0] != kComputer)
             fault_ = "packet for another machine";
         input_.erase(input_.begin(), input_.begin() + static_cast<std::ptrdiff_t>(whole));
 
         switch (command) {
         case kReady:
-            // The acknowledgement's length carries the status; 0x0100 is busy.
+            // The acknowledgement's length carries the status.
             if (switches_.busy)
-                say({kCalcToComputer, kAck, 0x00, 0x01});
+                say({kCalculator, kAck, static_cast<std::uint8_t>(kBusy), static_cast<std::uint8_t>(kBusy >> 8)});
             else
                 sayLink(kAck);
             break;
@@ -144,7 +134,7 @@ void SimulatedCalculator::takeLink()
             break;
         case kAck:
             break;
-        case kEnd:
+        case kEndOfTransmission:
             received_.ended = true;
             break;
         default:

@@ -5,24 +5,16 @@
 
 #include <palvorn/link/Simulator.h>
 
+#include "Codes.h"
+
 namespace calclink {
 
 namespace {
 
-enum : std::uint8_t { kBufSizeRequest = 1, kBufSizeAlloc = 2, kVirtualData = 3, kVirtualLast = 4, kVirtualAck = 5 };
-enum : std::uint16_t {
-    kPing = 0x0001,
-    kRequestToSend = 0x000B,
-    kVarContents = 0x000D,
-    kModeSet = 0x0012,
-    kDataAck = 0xAA00,
-    kDelayAck = 0xBB00,
-    kEnd = 0xDD00,
-    kError = 0xEE00,
-};
-constexpr std::uint16_t kOutOfMemory = 0x000C;
-constexpr std::uint16_t kNotAtHome = 0x0034;
-constexpr std::uint16_t kVarTypeAttribute = 0x0002;
+using namespace dusb;
+
+constexpr auto kRawHeader = static_cast<std::ptrdiff_t>(kRawHeaderSize);
+constexpr auto kVirtualHeader = static_cast<std::ptrdiff_t>(kVirtualHeaderSize);
 
 std::uint32_t be32(const std::uint8_t* b)
 {
@@ -42,7 +34,7 @@ void SimulatedCalculator::takeUsb(std::span<const std::uint8_t> transfer)
         if (!heldPacket_.empty()) {
             const std::vector<std::uint8_t> held = std::move(heldPacket_);
             heldPacket_.clear();
-            onUsbRaw(held[4], std::vector<std::uint8_t>(held.begin() + 5, held.end()));
+            onUsbRaw(held[4], std::vector<std::uint8_t>(held.begin() + kRawHeader, held.end()));
         }
         return;
     }
@@ -50,18 +42,18 @@ void SimulatedCalculator::takeUsb(std::span<const std::uint8_t> transfer)
         fault_ = "a packet filling its last USB packet was not closed by an empty transfer";
         return;
     }
-    if (transfer.size() < 5 || be32(transfer.data()) != transfer.size() - 5) {
+    if (transfer.size() < kRawHeaderSize || be32(transfer.data()) != transfer.size() - kRawHeaderSize) {
         fault_ = "a transfer that is not one raw packet";
         return;
     }
-    if (model_ == Model::TI84PlusCEUsb && transfer[4] == kVirtualLast && transfer.size() % 64 == 0) {
+    if (model_ == Model::TI84PlusCEUsb && transfer[4] == kVirtualLast && transfer.size() % kUsbPacket == 0) {
         heldPacket_.assign(transfer.begin(), transfer.end());
         return;
     }
-    onUsbRaw(transfer[4], std::vector<std::uint8_t>(transfer.begin() + 5, transfer.end()));
+    onUsbRaw(transfer[4], std::vector<std::uint8_t>(transfer.begin() + kRawHeader, transfer.end()));
 }
 
-void SimulatedCalculator::sayUsbRaw(std::uint8_t type, const std::vector<std::uint8_t>& payload)
+void SimulatedCalculator::sayUsbRaw(std::uint8_t type, std::span<const std::uint8_t> payload)
 {
     std::vector<std::uint8_t> packet;
     putBe32(packet, static_cast<std::uint32_t>(payload.size()));
@@ -97,7 +89,7 @@ void SimulatedCalculator::onUsbRaw(std::uint8_t type, const std::vector<std::uin
         }
         allocationAwaited_ = false;
         buffer_ = be32(payload.data());
-        sayUsbRaw(kVirtualAck, {0xE0, 0x00});
+        sayUsbRaw(kVirtualAck, kVirtualAckPayload);
         break;
     case kVirtualAck:
         if (acksOwed_-- <= 0)
@@ -111,7 +103,7 @@ void SimulatedCalculator::onUsbRaw(std::uint8_t type, const std::vector<std::uin
             fault_ = "raw packet of " + std::to_string(payload.size()) + " bytes, over the " + std::to_string(buffer_) +
                      " allocated";
         virtual_.insert(virtual_.end(), payload.begin(), payload.end());
-        const bool content = virtual_.size() >= 6 && (virtual_[4] << 8 | virtual_[5]) == kVarContents;
+        const bool content = virtual_.size() >= kVirtualHeaderSize && (virtual_[4] << 8 | virtual_[5]) == kVarContents;
         if (content)
             ++contentPackets_;
         answerPending_ = type == kVirtualLast;
@@ -123,7 +115,7 @@ void SimulatedCalculator::onUsbRaw(std::uint8_t type, const std::vector<std::uin
             sayUsbRaw(kBufSizeRequest, size);
             return;
         }
-        sayUsbRaw(kVirtualAck, {0xE0, 0x00});
+        sayUsbRaw(kVirtualAck, kVirtualAckPayload);
         break;
     }
     default:
@@ -136,12 +128,12 @@ void SimulatedCalculator::onUsbRaw(std::uint8_t type, const std::vector<std::uin
     answerPending_ = false;
     const std::vector<std::uint8_t> whole = std::move(virtual_);
     virtual_.clear();
-    if (whole.size() < 6 || be32(whole.data()) != whole.size() - 6) {
+    if (whole.size() < kVirtualHeaderSize || be32(whole.data()) != whole.size() - kVirtualHeaderSize) {
         fault_ = "virtual packet whose size is not its length";
         return;
     }
     onUsbVirtual(static_cast<std::uint16_t>(whole[4] << 8 | whole[5]),
-                 std::vector<std::uint8_t>(whole.begin() + 6, whole.end()));
+                 std::vector<std::uint8_t>(whole.begin() + kVirtualHeader, whole.end()));
 }
 
 void SimulatedCalculator::onUsbVirtual(std::uint16_t type, const std::vector<std::uint8_t>& data)
@@ -151,7 +143,7 @@ void SimulatedCalculator::onUsbVirtual(std::uint16_t type, const std::vector<std
     };
     switch (type) {
     case kPing:
-        switches_.busy ? error(kNotAtHome) : sayUsbVirtual(kModeSet);
+        switches_.busy ? error(kErrorNotAtHome) : sayUsbVirtual(kModeSet);
         break;
     case kRequestToSend: {
         // Folder (length, name, NUL), name (length, name, NUL), size, a
@@ -178,12 +170,12 @@ void SimulatedCalculator::onUsbVirtual(std::uint16_t type, const std::vector<std
             const int id = data[at] << 8 | data[at + 1];
             const std::size_t size = static_cast<std::size_t>(data[at + 2] << 8 | data[at + 3]);
             at += 4;
-            if (id == kVarTypeAttribute && size == 4 && need(4))
+            if (id == kAttrVarType && size == 4 && need(4))
                 received_.type = data[at + 3];
             at += size;
         }
         if (switches_.outOfMemory) {
-            error(kOutOfMemory);
+            error(kErrorOutOfMemory);
             break;
         }
         if (switches_.delayMs) {
@@ -198,7 +190,7 @@ void SimulatedCalculator::onUsbVirtual(std::uint16_t type, const std::vector<std
         received_.data = data;
         sayUsbVirtual(kDataAck);
         break;
-    case kEnd:
+    case kEndOfTransmission:
         received_.ended = true;
         break;
     default:

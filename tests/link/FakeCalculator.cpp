@@ -1,38 +1,12 @@
 #include "FakeCalculator.h"
 
+#include "Codes.h"
 #include "TiLink.h"
 
 namespace {
 
-// The link protocol's machine id of a TI-83 Plus / TI-84 Plus talking to a
-// computer, and the commands this exchange uses.
-constexpr std::uint8_t kCalcToPc = 0x73;
-enum : std::uint8_t {
-    kVarHeader = 0x06,
-    kContinue = 0x09,
-    kData = 0x15,
-    kSkip = 0x36,
-    kAck = 0x56,
-    kReady = 0x68,
-    kEnd = 0x92,
-    kRequestToSend = 0xC9,
-};
-constexpr std::uint8_t kSkipMemory = 3;
-
-// The USB protocol's raw packet types and virtual packet types.
-enum : std::uint8_t { kBufSizeRequest = 1, kBufSizeAlloc = 2, kVirtualData = 3, kVirtualLast = 4, kVirtualAck = 5 };
-enum : std::uint16_t {
-    kPing = 0x0001,
-    kUsbRequestToSend = 0x000B,
-    kVarContents = 0x000D,
-    kModeSet = 0x0012,
-    kDataAck = 0xAA00,
-    kUsbEnd = 0xDD00,
-    kUsbError = 0xEE00,
-};
-constexpr std::uint16_t kUsbOutOfMemory = 0x000C;
-constexpr std::uint16_t kUsbNotHome = 0x0034;
-constexpr std::uint16_t kVarTypeAttribute = 0x0002;
+namespace dbus = calclink::dbus;
+namespace dusb = calclink::dusb;
 
 constexpr int kLibusbOpenFailed = 37;  // the cable library's code for libusb_open failing
 
@@ -102,7 +76,7 @@ int FakeCalculator::onEvent(int type, int retval, std::uint8_t* bytes, std::uint
 void FakeCalculator::answerLink(std::uint8_t command, const std::vector<std::uint8_t>& data)
 {
     const auto size = static_cast<std::uint16_t>(data.size());
-    toPc_.insert(toPc_.end(), {kCalcToPc, command, std::uint8_t(size & 0xFF), std::uint8_t(size >> 8)});
+    toPc_.insert(toPc_.end(), {dbus::kCalculator, command, std::uint8_t(size & 0xFF), std::uint8_t(size >> 8)});
     if (data.empty())
         return;
     std::uint16_t sum = 0;
@@ -116,51 +90,54 @@ void FakeCalculator::answerLink(std::uint8_t command, const std::vector<std::uin
 // those with data the data and its 16-bit sum.
 void FakeCalculator::takeLink()
 {
-    while (fromPc_.size() >= 4) {
+    constexpr std::size_t kHeader = dbus::kHeaderSize;
+    while (fromPc_.size() >= kHeader) {
         const std::uint8_t command = fromPc_[1];
         const std::uint16_t length = le16(fromPc_, 2);
-        const bool hasData = command == kRequestToSend || command == kData || command == kVarHeader;
-        const std::size_t whole = hasData ? 4u + length + 2u : 4u;
+        const bool hasData = command == dbus::kRequestToSend || command == dbus::kData || command == dbus::kVarHeader;
+        const std::size_t whole = hasData ? kHeader + length + 2u : kHeader;
         if (fromPc_.size() < whole)
             return;
-        const std::vector<std::uint8_t> data(fromPc_.begin() + 4, fromPc_.begin() + 4 + (hasData ? length : 0));
+        const auto from = fromPc_.begin() + kHeader;
+        const std::vector<std::uint8_t> data(from, from + (hasData ? length : 0));
         if (hasData) {
             std::uint16_t sum = 0;
             for (const std::uint8_t b : data)
                 sum = static_cast<std::uint16_t>(sum + b);
-            if (sum != le16(fromPc_, 4 + length))
+            if (sum != le16(fromPc_, kHeader + length))
                 fault = "bad checksum";
         }
         fromPc_.erase(fromPc_.begin(), fromPc_.begin() + static_cast<std::ptrdiff_t>(whole));
 
         switch (command) {
-        case kReady:
-            // The acknowledgement's length word carries the status; bit 8 is "busy".
+        case dbus::kReady:
+            // The acknowledgement's length word carries the status.
             if (behaviour == Behaviour::Busy)
-                toPc_.insert(toPc_.end(), {kCalcToPc, kAck, 0x00, 0x01});
+                toPc_.insert(toPc_.end(), {dbus::kCalculator, dbus::kAck, std::uint8_t(dbus::kBusy & 0xFF),
+                                           std::uint8_t(dbus::kBusy >> 8)});
             else
-                answerLink(kAck);
+                answerLink(dbus::kAck);
             break;
-        case kRequestToSend:
+        case dbus::kRequestToSend:
             // Size, type, name (8, zero padded), version, flag.
             announcedSize = le16(data, 0);
             type = data[2];
             name.assign(reinterpret_cast<const char*>(&data[3]), 8);
             name.erase(name.find_last_not_of('\0') + 1);
-            answerLink(kAck);
+            answerLink(dbus::kAck);
             if (behaviour == Behaviour::OutOfMemory)
-                answerLink(kSkip, {kSkipMemory});
+                answerLink(dbus::kSkip, {dbus::kSkipMemory});
             else
-                answerLink(kContinue);
+                answerLink(dbus::kClearToSend);
             break;
-        case kData:
+        case dbus::kData:
             this->data.insert(this->data.end(), data.begin(), data.end());
             ++dataPackets;
-            answerLink(kAck);
+            answerLink(dbus::kAck);
             break;
-        case kAck:
+        case dbus::kAck:
             break;
-        case kEnd:
+        case dbus::kEndOfTransmission:
             ended = true;
             break;
         default:
@@ -169,7 +146,7 @@ void FakeCalculator::takeLink()
     }
 }
 
-void FakeCalculator::answerUsbRaw(std::uint8_t rawType, const std::vector<std::uint8_t>& payload)
+void FakeCalculator::answerUsbRaw(std::uint8_t rawType, std::span<const std::uint8_t> payload)
 {
     std::vector<std::uint8_t> packet;
     putBe32(packet, static_cast<std::uint32_t>(payload.size()));
@@ -185,7 +162,7 @@ void FakeCalculator::answerUsbVirtual(std::uint16_t virtualType, const std::vect
     payload.push_back(static_cast<std::uint8_t>(virtualType >> 8));
     payload.push_back(static_cast<std::uint8_t>(virtualType & 0xFF));
     payload.insert(payload.end(), data.begin(), data.end());
-    answerUsbRaw(kVirtualLast, payload);
+    answerUsbRaw(dusb::kVirtualLast, payload);
 }
 
 // Raw packets: 32-bit size, type, payload. A virtual packet is the payloads
@@ -193,45 +170,49 @@ void FakeCalculator::answerUsbVirtual(std::uint16_t virtualType, const std::vect
 // data packet is acknowledged.
 void FakeCalculator::takeUsb()
 {
-    while (fromPc_.size() >= 5) {
+    constexpr std::size_t kRaw = dusb::kRawHeaderSize;
+    while (fromPc_.size() >= kRaw) {
         const std::uint32_t size = be32(fromPc_, 0);
         const std::uint8_t rawType = fromPc_[4];
-        if (fromPc_.size() < 5 + size)
+        if (fromPc_.size() < kRaw + size)
             return;
-        const std::vector<std::uint8_t> payload(fromPc_.begin() + 5, fromPc_.begin() + 5 + size);
-        fromPc_.erase(fromPc_.begin(), fromPc_.begin() + 5 + size);
+        const auto from = fromPc_.begin() + kRaw;
+        const std::vector<std::uint8_t> payload(from, from + size);
+        fromPc_.erase(fromPc_.begin(), from + size);
         switch (rawType) {
-        case kBufSizeRequest: {
+        case dusb::kBufSizeRequest: {
             std::vector<std::uint8_t> allocated;
             putBe32(allocated, usbPacketSize);
-            answerUsbRaw(kBufSizeAlloc, allocated);
+            answerUsbRaw(dusb::kBufSizeAlloc, allocated);
             break;
         }
-        case kVirtualData:
-        case kVirtualLast: {
+        case dusb::kVirtualData:
+        case dusb::kVirtualLast: {
             if (size > usbPacketSize)
                 fault = "raw packet of " + std::to_string(size) + " bytes, over the " + std::to_string(usbPacketSize) +
                         " allocated";
             virtualPacket_.insert(virtualPacket_.end(), payload.begin(), payload.end());
             ++rawPackets_;
-            answerUsbRaw(kVirtualAck, {0xE0, 0x00});
-            if (rawType == kVirtualLast) {
+            answerUsbRaw(dusb::kVirtualAck, dusb::kVirtualAckPayload);
+            if (rawType == dusb::kVirtualLast) {
                 const std::vector<std::uint8_t> whole = std::move(virtualPacket_);
                 virtualPacket_.clear();
                 const int raws = rawPackets_;
                 rawPackets_ = 0;
-                if (whole.size() < 6 || be32(whole, 0) != whole.size() - 6) {
+                if (whole.size() < dusb::kVirtualHeaderSize ||
+                    be32(whole, 0) != whole.size() - dusb::kVirtualHeaderSize) {
                     fault = "virtual packet whose size is not its length";
                     break;
                 }
                 const std::uint16_t virtualType = be16(whole, 4);
-                if (virtualType == kVarContents)
+                if (virtualType == dusb::kVarContents)
                     dataPackets = raws;
-                onUsbVirtual(virtualType, std::vector<std::uint8_t>(whole.begin() + 6, whole.end()));
+                onUsbVirtual(virtualType,
+                             std::vector<std::uint8_t>(whole.begin() + dusb::kVirtualHeaderSize, whole.end()));
             }
             break;
         }
-        case kVirtualAck:
+        case dusb::kVirtualAck:
             break;
         default:
             fault = "unexpected raw packet type " + std::to_string(rawType);
@@ -242,13 +223,13 @@ void FakeCalculator::takeUsb()
 void FakeCalculator::onUsbVirtual(std::uint16_t virtualType, const std::vector<std::uint8_t>& data)
 {
     const auto error = [this](std::uint16_t code) {
-        answerUsbVirtual(kUsbError, {std::uint8_t(code >> 8), std::uint8_t(code & 0xFF)});
+        answerUsbVirtual(dusb::kError, {std::uint8_t(code >> 8), std::uint8_t(code & 0xFF)});
     };
     switch (virtualType) {
-    case kPing:
-        behaviour == Behaviour::Busy ? error(kUsbNotHome) : answerUsbVirtual(kModeSet);
+    case dusb::kPing:
+        behaviour == Behaviour::Busy ? error(dusb::kErrorNotAtHome) : answerUsbVirtual(dusb::kModeSet);
         break;
-    case kUsbRequestToSend: {
+    case dusb::kRequestToSend: {
         // Folder (length, name, zero), name (length, name, zero), size,
         // a flag, then attributes: id, size, data; the type is the last
         // byte of the type attribute.
@@ -267,18 +248,18 @@ void FakeCalculator::onUsbVirtual(std::uint16_t virtualType, const std::vector<s
             const std::uint16_t id = be16(data, at);
             const std::uint16_t attributeSize = be16(data, at + 2);
             at += 4;
-            if (id == kVarTypeAttribute && attributeSize == 4)
+            if (id == dusb::kAttrVarType && attributeSize == 4)
                 type = data[at + 3];
             at += attributeSize;
         }
-        behaviour == Behaviour::OutOfMemory ? error(kUsbOutOfMemory) : answerUsbVirtual(kDataAck);
+        behaviour == Behaviour::OutOfMemory ? error(dusb::kErrorOutOfMemory) : answerUsbVirtual(dusb::kDataAck);
         break;
     }
-    case kVarContents:
+    case dusb::kVarContents:
         this->data = data;
-        answerUsbVirtual(kDataAck);
+        answerUsbVirtual(dusb::kDataAck);
         break;
-    case kUsbEnd:
+    case dusb::kEndOfTransmission:
         ended = true;
         break;
     default:

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -51,7 +52,7 @@ private:
     void takeLink();
     void takeUsb();
     void answerLink(std::uint8_t command, const std::vector<std::uint8_t>& data = {});
-    void answerUsbRaw(std::uint8_t type, const std::vector<std::uint8_t>& data);
+    void answerUsbRaw(std::uint8_t type, std::span<const std::uint8_t> data);
     void answerUsbVirtual(std::uint16_t type, const std::vector<std::uint8_t>& data = {});
     void onUsbVirtual(std::uint16_t type, const std::vector<std::uint8_t>& data);
 };

@@ -62,12 +62,22 @@
 //                  fileName: "Slime.asm", asm: Uint8Array, programName: "SLIME"}
 //   s.sheet() -> {width, height, packed} | {error}: the five poses as one sheet
 //   s.battleFrame(frame) -> {width: 96, height: 64, packed}: the battle sketch
+//   s.screen(pose, zoom) -> {width, height, rgba: Uint8Array, note}: the
+//                 calculator screen at zoom 1..16 as the desktop's preview
+//                 draws the pose (RobotTo outline included), and its note
+//   s.battleScreen(frame, zoom) -> {width, height, rgba}: a battle sketch
+//                 frame on the screen at zoom, as the desktop draws it
 //   s.battleFrames -> frames in one loop; core.battleFrameMs: a frame's time
 //   s.battleAnimation(scale) -> {bytes: Uint8Array} | {error}: the whole loop
 //                 as the desktop's NAME.gif, byte for byte; error is the
 //                 desktop's message for a scale outside 1..4
 //   s.penBegin on an empty sprite is refused: s.resize gives it a size first.
 //   s.serialise() -> Uint8Array: the whole work in progress, pictures kept
+// Drawing, as the desktop draws its picture boxes (sprite: as s.pose(i) or
+// s.sheet() gives it; scale: {up, down}; images {width, height, rgba}):
+//   core.scaleFor(width, height, boxWidth, boxHeight) -> scale fitting the box
+//   core.spriteImage(sprite, scale, grid, marks) -> image | null (empty sprite)
+//   core.boxImage(sprite, boxWidth, boxHeight, scale, marks) -> image of the box
 // Helpers for the build chain (buildChain.mjs):
 //   core.pasmoCopy(Uint8Array asm) -> Uint8Array: the copy pasmo assembles
 //   core.wrapProgram(name, Uint8Array bin) -> {error} | {bytes: Uint8Array}: NAME.8XP
@@ -373,12 +383,17 @@ EMSCRIPTEN_BINDINGS(palvorn_core)
         .function("create", &Guarded<&create>::call)
         .function("sheet", &Guarded<&sheet>::call)
         .function("battleFrame", &Guarded<&battleFrame>::call)
+        .function("screen", &Guarded<&web::js::screen>::call)
+        .function("battleScreen", &Guarded<&web::js::battleScreen>::call)
         .function("battleAnimation", &Guarded<&battleAnimation>::call)
         .property("battleFrames", &battleFrames);
     function("pasmoCopy", &pasmoCopy);
     function("wrapProgram", &wrapProgram);
     function("describe", &describe);
     function("exportScaleRefusal", &exportScaleRefusal);
+    function("scaleFor", &web::js::scaleFor);
+    function("spriteImage", &Guarded<&web::js::spriteImage>::call);
+    function("boxImage", &Guarded<&web::js::boxImage>::call);
     function("limits", &limits);
     function("convertModes", &convertModes);
     function("poseWords", &poseWords);

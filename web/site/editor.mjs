@@ -3,7 +3,7 @@
 // sketch, copying another pose in and saving the sprite as a picture.
 // Every edit is a change in the worker's session; what it shows comes back.
 
-import { drawScreen, showImage } from './draw.mjs';
+import { showImage } from './draw.mjs';
 import { coreText, tr, trf } from './i18n.mjs';
 import { signal } from './signals.mjs';
 
@@ -175,10 +175,10 @@ export class Editor {
     let frame = 0;
     const frames = this.wizard.facts.battleFrames;
     const step = async () => {
-      const { frame: screen } = await this.core.request('frame', { index: frame });
+      const { image } = await this.core.request('frame', { index: frame, zoom: kScreenZoom });
       if (!this.playing)
         return;
-      drawScreen($('ScreenPreview'), screen, kScreenZoom);
+      showImage($('ScreenPreview'), image);
       frame = (frame + 1) % frames;
     };
     this.playing = setInterval(step, this.frameMs());
@@ -319,10 +319,10 @@ export class Editor {
     if (this.playing)
       return;
     const pose = this.pose;
-    const { frame: screen, note } = await this.core.request('screen', { pose });
+    const { image, note } = await this.core.request('screen', { pose, zoom: kScreenZoom });
     if (this.playing || pose !== this.pose)
       return;
-    drawScreen($('ScreenPreview'), screen, kScreenZoom);
+    showImage($('ScreenPreview'), image);
     $('ScreenNote').textContent = coreText(note ?? '');
     signal('screen');
   }

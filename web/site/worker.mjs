@@ -8,7 +8,6 @@
 // Answers that change the enemy carry `message` ("" when done, else what the
 // user is told, nothing changed) and the whole `state` to show.
 
-import { renderInBox, renderSprite, scaleFor, drawScreen } from './draw.mjs';
 import { gifFrames } from './gif-frames.mjs';
 import { pictureSize } from './picture-size.mjs';
 import { isSixteenBitPng, keepNearBlack, pureBlackMask } from './png16.mjs';
@@ -84,19 +83,22 @@ function state() {
   return current;
 }
 
-// Images for the page, drawn here so that a large sprite never holds up the
-// page: the current pose scaled into its box, and the five thumbnails.
+// Images for the page, drawn here by the core as the desktop draws them, so
+// that a large sprite never holds up the page: the current pose scaled into
+// its box, and the five thumbnails.
 const kThumb = { width: 48, height: 36 };
 const kCopy = { width: 96, height: 72 };
 const buffers = (images) => images.filter(Boolean).map((image) => image.data.buffer);
+// The core's {width, height, rgba} as ImageData on the same bytes; null stays null.
+const imageData = (drawn) => drawn && new ImageData(new Uint8ClampedArray(drawn.rgba.buffer), drawn.width, drawn.height);
 
 function views({ pose, boxWidth, boxHeight }) {
   const poses = (current ?? state()).poses;
   const shown = poses[pose];
-  const scale = scaleFor(shown.width, shown.height, boxWidth, boxHeight);
-  const sprite = renderSprite(shown, scale, true);
-  const thumbs = poses.map((p) => renderInBox(p, scaleFor(p.width, p.height, kThumb.width, kThumb.height),
-    kThumb.width, kThumb.height));
+  const scale = core.scaleFor(shown.width, shown.height, boxWidth, boxHeight);
+  const sprite = imageData(core.spriteImage(shown, scale, true, true));
+  const thumbs = poses.map((p) => imageData(core.boxImage(p, kThumb.width, kThumb.height,
+    core.scaleFor(p.width, p.height, kThumb.width, kThumb.height), true)));
   return { answer: { scale, sprite, thumbs }, transfer: buffers([sprite, ...thumbs]) };
 }
 
@@ -104,9 +106,9 @@ function views({ pose, boxWidth, boxHeight }) {
 // the tallest fit the box, so that a larger pose never looks smaller.
 function copies() {
   const poses = (current ?? state()).poses;
-  const scale = scaleFor(Math.max(...poses.map((p) => p.width)), Math.max(...poses.map((p) => p.height)),
+  const scale = core.scaleFor(Math.max(...poses.map((p) => p.width)), Math.max(...poses.map((p) => p.height)),
     kCopy.width, kCopy.height);
-  const images = poses.map((p) => renderInBox(p, scale, kCopy.width, kCopy.height, false));
+  const images = poses.map((p) => imageData(core.boxImage(p, kCopy.width, kCopy.height, scale, false)));
   return { answer: { images }, transfer: buffers(images) };
 }
 
@@ -122,12 +124,15 @@ async function picture({ what, pose, zoom }) {
     const refusal = core.exportScaleRefusal(zoom);
     if (refusal)
       return { error: refusal };
-    drawScreen(canvas, screenOf(0).frame, zoom);
+    const { image } = screenOf({ pose: 0, zoom }).answer;
+    canvas.width = image.width;
+    canvas.height = image.height;
+    canvas.getContext('2d').putImageData(image, 0, 0);
   } else {
     const sprite = what === 'sheet' ? session.sheet() : (current ?? state()).poses[pose];
     if (sprite.error)
       return { error: sprite.error };
-    const image = renderSprite(sprite, { up: 1, down: 1 }, false, false);
+    const image = imageData(core.spriteImage(sprite, { up: 1, down: 1 }, false, false));
     canvas.width = image.width;
     canvas.height = image.height;
     canvas.getContext('2d').putImageData(image, 0, 0);
@@ -135,26 +140,17 @@ async function picture({ what, pose, zoom }) {
   return { blob: await canvas.convertToBlob({ type: 'image/png' }) };
 }
 
-// The calculator screen as the wizard shows pose `pose` still: its set
-// pixels where the core places it (cut off at the screen's edges), and the
-// core's note of what the screen cuts off.
-function screenOf(pose) {
-  const shown = (current ?? state()).poses[pose];
-  const { width, height } = session.battleFrame(0);
-  const stride = (width + 7) >> 3;
-  const packed = new Uint8Array(stride * height);
-  const from = (shown.width + 7) >> 3;
-  for (let y = 0; y < shown.height; ++y) {
-    const sy = shown.robotY + y;
-    if (sy < 0 || sy >= height)
-      continue;
-    for (let x = 0; x < shown.width; ++x) {
-      const sx = shown.robotX + x;
-      if (sx >= 0 && sx < width && (shown.packed[y * from + (x >> 3)] & (0x80 >> (x & 7))))
-        packed[sy * stride + (sx >> 3)] |= 0x80 >> (sx & 7);
-    }
-  }
-  return { frame: { width, height, packed }, note: shown.screenNote };
+// The calculator screen at zoom as the wizard shows pose `pose` still, or
+// frame `index` of the battle sketch, drawn by the core as the desktop draws
+// it; the still screen with the core's note of what the screen cuts off.
+function screenOf({ pose, zoom }) {
+  const drawn = session.screen(pose, zoom);
+  const image = imageData(drawn);
+  return { answer: { image, note: drawn.note }, transfer: [image.data.buffer] };
+}
+function frameOf({ index, zoom }) {
+  const image = imageData(session.battleScreen(index, zoom));
+  return { answer: { image }, transfer: [image.data.buffer] };
 }
 
 // Previews while the threshold slider moves or a scale is typed: the newest
@@ -196,8 +192,8 @@ function preview({ pose, threshold, scale, boxWidth, boxHeight }) {
   if (!shown)
     return { shown: null, computed: previewsComputed };
   ++previewsComputed;
-  const boxScale = scaleFor(shown.width, shown.height, boxWidth, boxHeight);
-  const sprite = renderSprite(shown, boxScale, true);
+  const boxScale = core.scaleFor(shown.width, shown.height, boxWidth, boxHeight);
+  const sprite = imageData(core.spriteImage(shown, boxScale, true, true));
   return { answer: { shown, scale: boxScale, sprite, computed: previewsComputed }, transfer: buffers([sprite]) };
 }
 
@@ -382,12 +378,8 @@ const kOps = {
   async open({ bytes, name }) {
     return changed(session.open(new Uint8Array(bytes), name));
   },
-  async frame({ index }) {
-    return { frame: session.battleFrame(index) };
-  },
-  async screen({ pose }) {
-    return screenOf(pose);
-  },
+  frame: frameOf,
+  screen: screenOf,
   views,
   copies,
   picture,

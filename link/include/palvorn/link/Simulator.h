@@ -78,7 +78,7 @@ private:
     void onUsbRaw(std::uint8_t type, const std::vector<std::uint8_t>& payload);
     void onUsbVirtual(std::uint16_t type, const std::vector<std::uint8_t>& data);
     void sayLink(std::uint8_t command, const std::vector<std::uint8_t>& data = {}, bool withData = false);
-    void sayUsbRaw(std::uint8_t type, const std::vector<std::uint8_t>& payload);
+    void sayUsbRaw(std::uint8_t type, std::span<const std::uint8_t> payload);
     void sayUsbVirtual(std::uint16_t type, const std::vector<std::uint8_t>& data = {});
     void say(std::vector<std::uint8_t> transfer);
 

@@ -15,63 +15,30 @@
 #include <palvorn/core/Sprite.h>
 #include <palvorn/core/SpriteOps.h>
 #include <palvorn/pictures/AnimatedGif.h>
+#include <palvorn/render/Screen.h>
+#include <palvorn/render/SpritePixels.h>
 
 namespace render {
-
-// The picture box.
-inline constexpr QRgb kSetColour = qRgb(0, 0, 0);          // packed as a set bit
-inline constexpr QRgb kClearColour = qRgb(255, 255, 255);  // packed as a clear bit
-inline constexpr QRgb kMarkedColour = qRgb(255, 96, 0);    // looks dark, packed clear
-inline constexpr QRgb kBoxColour = qRgb(212, 212, 212);    // the box around the picture
-
-// The calculator screen, in the colours the battle animation is given out in.
-inline constexpr QRgb kScreenColour = qRgb(palvorn::pictures::kScreenPaper.red, palvorn::pictures::kScreenPaper.green,
-                                           palvorn::pictures::kScreenPaper.blue);
-inline constexpr QRgb kScreenInk =
-    qRgb(palvorn::pictures::kScreenInk.red, palvorn::pictures::kScreenInk.green, palvorn::pictures::kScreenInk.blue);
-// The outline of where the enemy steps to when it attacks (RobotTo).
-inline constexpr QRgb kRobotToColour = qRgb(160, 170, 126);
 
 // The texts the widgets show.
 inline constexpr char kScaleText[] = "shown at %1:%2";
 
-// Zooms the screen preview takes; the widget starts at kDefaultZoom.
-inline constexpr int kMinZoom = 1;
-inline constexpr int kMaxZoom = 16;
+// The screen preview widget starts at kDefaultZoom (kMinZoom..kMaxZoom, Screen.h).
 inline constexpr int kDefaultZoom = 2;
 inline constexpr int kMinWidgetZoom = 2;
 
-// How a picture is shown in a box: `up` screen pixels per sprite pixel, or
-// one shown pixel per `down` × `down` block of sprite pixels. At most one of
-// them is above 1.
-struct Scale {
-    int up = 1;
-    int down = 1;
-    friend bool operator==(const Scale&, const Scale&) = default;
-};
-
-// The largest whole enlargement that fits the picture into the box, at least
-// 1:1; a picture larger than the box is shrunk by the smallest whole divisor
-// that fits it. An empty picture or an empty box gives 1:1.
+// scaleFor and scaledSize (SpritePixels.h) for Qt's sizes.
 Scale scaleFor(QSize picture, QSize box);
-// The picture's size once scaled: up times it, or ceil(side / down).
 QSize scaledSize(QSize picture, Scale scale);
 // "shown at 4:1", "shown at 1:1", "shown at 1:3".
 QString scaleText(Scale scale);
 
-// The sprite as it will be packed, scaled: set pixels kSetColour, clear ones
-// kClearColour, and clear pixels that `marked` flags (the picture had them
-// dark) kMarkedColour. When shrinking, a shown pixel takes the darkest of its
-// block (set, then marked, then clear), so no thin line vanishes from view.
-// `marked` is empty (nothing flagged) or exactly the sprite's size, otherwise
-// std::invalid_argument. An empty sprite gives a null image.
+// The sprite as it will be packed, scaled, as drawSprite (SpritePixels.h)
+// draws it without grid; an empty sprite gives a null image.
 QImage renderSprite(const palvorn::Sprite& sprite, const palvorn::Sprite& marked = {}, Scale scale = {});
 
-// The whole picture box: kBoxColour, with the sprite scaled by scaleFor(box)
-// centred in it (left/top take the odd pixel). Same rules on `marked`.
-// With grid, at an enlargement of kGridZoom or more, the top row and left
-// column of each sprite pixel's square are gridColour() of its colour.
-// An empty box gives a null image.
+// The whole picture box, the sprite scaled by scaleFor(box), as drawBox
+// (SpritePixels.h) draws it. An empty box gives a null image.
 QImage renderBox(const palvorn::Sprite& sprite, const palvorn::Sprite& marked, QSize box, bool grid = false);
 
 // Draws again the sprite pixels `part` of a box that renderBox drew (same
@@ -83,27 +50,12 @@ QImage renderBox(const palvorn::Sprite& sprite, const palvorn::Sprite& marked, Q
 QRect redrawBoxPart(QImage& box, const palvorn::Sprite& sprite, const palvorn::Sprite& marked,
                     const palvorn::PixelRect& part, bool grid = false);
 
-// The enlargement from which the editing box shows a grid.
-inline constexpr int kGridZoom = 8;
-// A shown colour a sixth of the way to mid grey: a faint line on any pixel.
-constexpr QRgb gridColour(QRgb colour)
-{
-    const auto toGrey = [](int c) { return c + (128 - c) / 6; };
-    return qRgb(toGrey(qRed(colour)), toGrey(qGreen(colour)), toGrey(qBlue(colour)));
-}
-
-// The 96 × 64 screen scaled by zoom (kMinZoom..kMaxZoom, else
-// std::invalid_argument): kScreenColour, the shown sprite's set pixels in
-// kScreenInk with its top left at the normal sprite's (RobotX, RobotY), and
-// the outline of the shown sprite's box at (RobotTo, RobotY) in
-// kRobotToColour wherever no set pixel is. Whatever falls off the screen is
-// cut off. While the normal sprite is empty, the shown sprite is placed as
-// if it were the normal one.
+// The 96 × 64 screen scaled by zoom as drawScreen (Screen.h) draws it: the
+// shown sprite where the normal one stands, with the RobotTo outline.
 QImage renderScreen(const palvorn::Sprite& shown, const palvorn::Sprite& normal, int zoom);
 
-// A whole screen (96 × 64, else std::invalid_argument), a battle sketch
-// frame, scaled by zoom as renderScreen is: kScreenColour with its set
-// pixels in kScreenInk.
+// A whole screen, a battle sketch frame, scaled by zoom as drawFrame
+// (Screen.h) draws it.
 QImage renderFrame(const palvorn::Sprite& screen, int zoom);
 
 // What renderScreen cut off of the shown sprite: palvorn::screenNoteText.
