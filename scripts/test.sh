@@ -18,6 +18,20 @@ timed() {  # timed PART: the time since the last call, under PART's name
 
 "$root/scripts/setup.sh"
 timed "build/"
+
+# The web edition needs build/ (its command line is what the page is held
+# to) and nothing else the native parts make, and its page tests leave a
+# core idle much of the time, so it runs beside them; its output follows
+# theirs. Both lanes hold on a loaded machine: the page's tests wait on
+# signals, never on a time.
+web_log=$(mktemp)
+(
+  started=$SECONDS
+  status=0
+  PALVORN_NATIVE_BUILT=1 "$root/scripts/web/test.sh" >"$web_log" 2>&1 || status=$?
+  echo "$status $((SECONDS - started))" >"$web_log.status"
+) &
+web_lane=$!
 export QT_QPA_PLATFORM=offscreen
 
 failures=0  # parts of the run that failed
@@ -97,7 +111,9 @@ fuzz_at_once=2
 fuzz_start() {
   local target seeds dict finds options
   IFS=: read -r target seeds dict finds <<<"$1"
-  options=("-max_total_time=$fuzz_seconds" -rss_limit_mb=300 -timeout=10 -print_final_stats=1
+  # An input still running after a minute hangs; a slow one is the
+  # benchmarks' business, and a shorter bound failed seeds on a loaded machine.
+  options=("-max_total_time=$fuzz_seconds" -rss_limit_mb=300 -timeout=60 -print_final_stats=1
     -artifact_prefix="$root/build-asan/$target-")
   if [ -n "$dict" ]; then options+=(-dict="$root/fuzz/$dict"); fi
   echo "=== fuzz: $target for $fuzz_seconds seconds"
@@ -203,13 +219,15 @@ else
 fi
 timed "style"
 
-# The web edition: its module against the native program, and the page in
-# Chromium; each suite's closing line counts.
-echo "=== web edition"
-log=$(mktemp)
-if ! "$root/scripts/web/test.sh" 2>&1 | tee "$log"; then failures=$((failures + 1)); fi
+# The web edition, when it has ended: its module against the native
+# program, and the page in Chromium; each suite's closing line counts.
+wait "$web_lane" || true
+echo "=== web edition (it ran beside the parts above)"
+cat "$web_log"
+read -r web_status web_seconds <"$web_log.status" || web_status=1
+if [ "${web_status:-1}" != 0 ]; then failures=$((failures + 1)); fi
 for suite in "web node" "web page"; do
-  line=$(grep -E "^$suite: [0-9]+ passed, [0-9]+ failed" "$log" | tail -n 1 || true)
+  line=$(grep -E "^$suite: [0-9]+ passed, [0-9]+ failed" "$web_log" | tail -n 1 || true)
   if [ -z "$line" ]; then
     closing+=("$suite: did not run, see above")
     failures=$((failures + 1))
@@ -220,8 +238,9 @@ for suite in "web node" "web page"; do
     failed=$((failed + $(sed -E 's/^[^:]*: [0-9]+ passed, ([0-9]+) failed.*/\1/' <<<"$line")))
   fi
 done
-rm -f "$log"
-timed "web"
+rm -f "$web_log" "$web_log.status"
+timed "the rest of web"
+timings+=("web beside them ${web_seconds:-?} s")
 echo "=== summary: suite, sanitizer suite, fuzz run, package, style, web"
 echo "time: $(IFS=,; echo "${timings[*]}" | sed 's/,/, /g'); $SECONDS s in all"
 printf '%s\n' "${closing[@]}"

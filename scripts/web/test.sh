@@ -32,8 +32,12 @@ done
 command -v npm >/dev/null || "$root/scripts/install-missing.sh" npm
 
 "$root/scripts/web/build.sh"
-# The command line, asm.sh and palvorn-8xp the module is compared with.
-"$root/scripts/setup.sh" palvorn-enemy-creator palvorn-8xp
+# The command line, asm.sh and palvorn-8xp the module is compared with;
+# the README's test command has built them already, and runs this beside
+# tests that use build/, which must then not be configured again.
+if [ -z "${PALVORN_NATIVE_BUILT:-}" ]; then
+  "$root/scripts/setup.sh" palvorn-enemy-creator palvorn-8xp
+fi
 
 # The page's tests bring their packages (web/package-lock.json).
 (cd web && npm ci --no-audit --no-fund >/dev/null)
