@@ -49,6 +49,11 @@ struct StartingConversion {
 };
 StartingConversion startingConversion(bool anyPureBlack, bool anyDark, const char* lossyFormat);
 
+// The conversion a picture is taken at: Exact black for plain two-tone art
+// (plainTwoTone in Auto.h: only pure black, pure white or transparent
+// pixels), Auto at the default threshold for any other picture.
+Conversion startingConversionOf(const GreyPicture& picture);
+
 // Throws std::invalid_argument unless `marked` is empty (nothing marked) or
 // of the sprite's size.
 void checkMarked(const Sprite& sprite, const Sprite& marked);
