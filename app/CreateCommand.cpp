@@ -101,8 +101,9 @@ QList<QCommandLineOption> options()
                        "floyd-steinberg, atkinson or ordered (dithers around it), auto\n"
                        "(the subject found, its background cleared, framed, outlined and\n"
                        "drawn from its own tones); left out, each picture keeps the\n"
-                       "conversion it starts with: exact for plain two-tone art (only\n"
-                       "black, white or transparent pixels), else auto",
+                       "conversion it starts with: exact when it has pure black, else\n"
+                       "threshold at " +
+                           std::to_string(palvorn::kDefaultThreshold) + " (and always for JPEG and WebP)",
                        q(modeWords("|"))));
     list.append(option("--background",
                        "with auto: clear (the default) draws the subject alone, framed;\n"
@@ -189,9 +190,8 @@ int keepPose(palvorn::Enemy& enemy, int i, const TakenPicture& taken, const QStr
     if (!taken.picture)
         return refuse(picture, "could not be read again for converting");
     if (!asked.convertGiven) {
-        const palvorn::Conversion start = palvorn::startingConversionOf(*taken.picture);
-        steps.conversion.mode = start.mode;
-        steps.conversion.threshold = start.threshold;
+        steps.conversion.mode = taken.conversion.mode;
+        steps.conversion.threshold = taken.conversion.threshold;
     }
     if (asked.fit) {
         // Auto frames the subject, so Fit scales the subject's box.

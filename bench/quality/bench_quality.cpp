@@ -148,7 +148,7 @@ Scores score(const Variant& v, const Outcome& o)
     Scores s;
     const palvorn::Sprite& sprite = o.sprite;
     s.empty = !palvorn::anySet(sprite);
-    const int W = v.composite.width(), H = v.composite.height();
+    const int pictureWidth = v.composite.width(), pictureHeight = v.composite.height();
     const std::vector<std::uint8_t> silhouette = filled(sprite);
     const auto cellOf = [&](int x, int y, int& cx, int& cy) {
         if (x < o.frame.x || y < o.frame.y || x >= o.frame.x + o.frame.width || y >= o.frame.y + o.frame.height)
@@ -158,13 +158,13 @@ Scores score(const Variant& v, const Outcome& o)
         return true;
     };
     double bg = 0, bgClear = 0, both = 0, either = 0;
-    for (int y = 0; y < H; y += 2)
-        for (int x = 0; x < W; x += 2) {
+    for (int y = 0; y < pictureHeight; y += 2)
+        for (int x = 0; x < pictureWidth; x += 2) {
             int cx = 0, cy = 0;
             const bool in = cellOf(x, y, cx, cy);
             const bool set = in && sprite.pixel(cx, cy);
             const bool shape = in && silhouette[std::size_t(cy * sprite.width() + cx)];
-            const bool truth = v.truth[std::size_t(y * W + x)];
+            const bool truth = v.truth[std::size_t(y * pictureWidth + x)];
             if (!truth) {
                 ++bg;
                 bgClear += !set;
@@ -183,7 +183,7 @@ Scores score(const Variant& v, const Outcome& o)
             cellOf(x, y, cx, cy);
             const auto i = std::size_t(cy * w + cx);
             count[i] += 1;
-            if (v.truth[std::size_t(y * W + x)]) {
+            if (v.truth[std::size_t(y * pictureWidth + x)]) {
                 share[i] += 1;
                 dark[i] += 1.0 - qGray(v.composite.pixel(x, y)) / 255.0;
             }
@@ -366,7 +366,7 @@ int main(int argc, char** argv)
                     if (mode == QLatin1String("start before"))
                         c = formerStart(taken);
                     else if (mode == QLatin1String("start now"))
-                        c = taken.conversion;
+                        c = palvorn::startingConversionOf(picture);
                     else
                         c.mode = *palvorn::convertModeFromWord(mode.toStdString());
                     c.scale = palvorn::fitScaleFor(picture, c).value_or(1);
