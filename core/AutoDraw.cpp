@@ -319,7 +319,7 @@ void refineBySearch(const std::vector<float>& dark, const std::vector<std::uint8
 
 // The search runs on sprites up to this many pixels; a larger one (a
 // picture converted at its full size) keeps its error diffusion.
-constexpr std::size_t kSearchedPixels = 400 * 400;
+constexpr std::size_t kSearchedPixels = 128 * 128;
 
 }  // namespace
 
