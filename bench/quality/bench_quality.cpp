@@ -7,7 +7,8 @@
 // subject, an eye-model error inside the subject, empty sprites and the time
 // per pose; it writes the table (Markdown) and a contact sheet PNG.
 //
-// bench_quality CORPUS OUTDIR   (bench/quality/setup.sh installs the corpus)
+// bench_quality CORPUS OUTDIR [BACKGROUND]   (bench/quality/setup.sh
+// installs the corpus; BACKGROUND is alpha, white, dark or textured)
 
 #include <QGuiApplication>
 #include <QDir>
@@ -266,8 +267,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: bench_quality CORPUS OUTDIR\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: bench_quality CORPUS OUTDIR [BACKGROUND]\n");
         return 2;
     }
     QFile corpus(QString::fromLocal8Bit(argv[1]));
@@ -298,8 +299,10 @@ int main(int argc, char** argv)
         QStringLiteral("start before"),       QStringLiteral("start now"),  QStringLiteral("threshold"),
         QStringLiteral("floyd-steinberg"),    QStringLiteral("ordered"),    QStringLiteral("atkinson"),
         QStringLiteral("IM floyd-steinberg"), QStringLiteral("IM ordered"), QStringLiteral("auto")};
-    const QStringList backgrounds{QStringLiteral("alpha"), QStringLiteral("white"), QStringLiteral("dark"),
-                                  QStringLiteral("textured")};
+    QStringList backgrounds{QStringLiteral("alpha"), QStringLiteral("white"), QStringLiteral("dark"),
+                            QStringLiteral("textured")};
+    if (argc == 4)  // one background only, for a quicker look
+        backgrounds = QStringList{QString::fromLocal8Bit(argv[3])};
     struct Sum {
         double clear = 0, iou = 0, eye = 0, ms = 0;
         int empty = 0, n = 0;
@@ -375,6 +378,11 @@ int main(int argc, char** argv)
                 }
                 o.ms = double(timer.nsecsElapsed()) / 1e6;
                 const Scores s = score(v, o);
+                if (qEnvironmentVariableIsSet("BENCH_QUALITY_EACH") && mode == QLatin1String("auto"))
+                    std::fprintf(stderr, "%s %s: clear %.2f IoU %.2f eye %.3f frame %d %d %d %d of %d x %d\n",
+                                 qPrintable(path.mid(kSubjects.size())), qPrintable(v.background), s.clear, s.iou,
+                                 s.eye, o.frame.x, o.frame.y, o.frame.width, o.frame.height, picture.width(),
+                                 picture.height());
                 Sum& sum = sums[{mode, v.background}];
                 sum.clear += s.clear;
                 sum.iou += s.iou;
