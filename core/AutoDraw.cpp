@@ -14,16 +14,47 @@ namespace palvorn {
 
 namespace {
 
-// The frame shrunk: per new pixel its lightness (0 black .. 1 white, over
-// its opaque picture pixels), the share of those that are opaque, and
-// whether it looks dark as the other modes judge it.
-struct Cells {
+// What Auto knows of each new pixel, a byte each, so that a picture drawn
+// at its full size costs one byte a pixel beside it.
+enum Flag : std::uint8_t {
+    kOpaque = 1,   // at least half its picture pixels opaque
+    kDark = 2,     // looks dark, as the other modes judge it
+    kSubject = 4,  // on the subject
+    kDrawn = 8,    // drawn at all (the subject, or all with the background kept)
+    kSet = 16,     // set in the sprite
+    kFixed = 32,   // the outline: set, and left alone by the halftoning
+};
+
+// The frame at the sprite's size: each new pixel's lightness in level units
+// (0..kWhite), kept in `shrunk` when the frame is shrunk and read from the
+// picture when it is not, and its flags.
+struct Grid {
     int width = 0;
     int height = 0;
-    std::vector<float> light;
-    std::vector<float> opaqueShare;
-    std::vector<std::uint8_t> looksDark;
+    const GreyPicture* picture = nullptr;
+    PictureBox frame;
+    std::vector<std::uint16_t> shrunk;  // empty: the picture's own levels
+    std::vector<std::uint8_t> flags;
+
+    std::size_t index(int x, int y) const { return std::size_t(y) * std::size_t(width) + std::size_t(x); }
+    std::uint16_t light(int x, int y) const
+    {
+        if (!shrunk.empty())
+            return shrunk[index(x, y)];
+        const std::uint16_t v = picture->row(frame.y + y)[frame.x + x];
+        return v <= GreyPicture::kWhite ? v : v == GreyPicture::kBlack ? 0 : GreyPicture::kWhite;
+    }
 };
+
+bool opaque(std::uint16_t v)
+{
+    return v <= GreyPicture::kWhite || v == GreyPicture::kBlack;
+}
+
+bool looksDark(std::uint16_t v)
+{
+    return v < GreyPicture::kDarkBelow || v == GreyPicture::kBlack || v == GreyPicture::kFaintDark;
+}
 
 // The first picture pixel of each new pixel along one side, and one past the last.
 std::vector<int> cellEdges(int first, int span, int cells)
@@ -34,112 +65,124 @@ std::vector<int> cellEdges(int first, int span, int cells)
     return edges;
 }
 
-// Shrinks by weighing each picture pixel by how far it stands out from the
-// area mean around its new pixel, so a thin line or a small eye keeps its
-// tone instead of fading into the average.
-Cells detailScaled(const GreyPicture& picture, const PictureBox& frame, int width, int height)
+// The frame shrunk to width × height, weighing each picture pixel by how far
+// it stands out from the area means around its new pixel, so a thin line or
+// a small eye keeps its tone instead of fading into the average.
+Grid gridOf(const GreyPicture& picture, const PictureBox& frame, int width, int height)
 {
-    Cells cells;
-    cells.width = width;
-    cells.height = height;
+    Grid grid;
+    grid.width = width;
+    grid.height = height;
+    grid.picture = &picture;
+    grid.frame = frame;
     const auto n = std::size_t(width) * std::size_t(height);
-    std::vector<float> sum(n, 0), opaqueCount(n, 0), total(n, 0);
+    grid.flags.assign(n, 0);
+    if (frame.width == width && frame.height == height) {
+        for (int y = 0; y < height; ++y) {
+            const std::uint16_t* row = picture.row(frame.y + y) + frame.x;
+            for (int x = 0; x < width; ++x)
+                grid.flags[grid.index(x, y)] =
+                    std::uint8_t((opaque(row[x]) ? kOpaque : 0) | (looksDark(row[x]) ? kDark : 0));
+        }
+        return grid;
+    }
     const std::vector<int> xs = cellEdges(frame.x, frame.width, width);
     const std::vector<int> ys = cellEdges(frame.y, frame.height, height);
     std::vector<int> cellOfX(std::size_t(frame.width));
     for (int c = 0; c < width; ++c)
         for (int x = xs[std::size_t(c)]; x < xs[std::size_t(c) + 1]; ++x)
             cellOfX[std::size_t(x - frame.x)] = c;
+    // First the plain area means (and which new pixels are mostly opaque and
+    // look dark), then the sums again, weighted.
+    std::vector<float> sum(n, 0), count(n, 0);
+    std::vector<std::uint32_t> dark(n, 0);
     for (int cy = 0; cy < height; ++cy)
         for (int y = ys[std::size_t(cy)]; y < ys[std::size_t(cy) + 1]; ++y) {
             const std::uint16_t* row = picture.row(y) + frame.x;
-            const std::size_t base = std::size_t(cy) * std::size_t(width);
+            float* s = sum.data() + grid.index(0, cy);
+            float* c = count.data() + grid.index(0, cy);
+            std::uint32_t* d = dark.data() + grid.index(0, cy);
             for (int x = 0; x < frame.width; ++x) {
                 const std::uint16_t v = row[x];
-                const std::size_t c = base + std::size_t(cellOfX[std::size_t(x)]);
-                const bool isOpaque = v <= GreyPicture::kWhite || v == GreyPicture::kBlack;
-                total[c] += 1;
-                if (isOpaque) {
-                    opaqueCount[c] += 1;
-                    sum[c] += v == GreyPicture::kBlack ? 0.0f : float(v);
+                const int cell = cellOfX[std::size_t(x)];
+                if (opaque(v)) {
+                    c[cell] += 1;
+                    s[cell] += v == GreyPicture::kBlack ? 0.0f : float(v);
                 }
+                d[cell] += looksDark(v);
             }
         }
-    std::vector<float> mean(n);
-    for (std::size_t i = 0; i < n; ++i)
-        mean[i] = opaqueCount[i] > 0 ? sum[i] / opaqueCount[i] : float(GreyPicture::kWhite);
-    cells.light.resize(n);
-    cells.opaqueShare.resize(n);
-    cells.looksDark.resize(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        cells.opaqueShare[i] = opaqueCount[i] / std::max(1.0f, total[i]);
-        cells.looksDark[i] = opaqueCount[i] * 2 >= total[i] && mean[i] < float(GreyPicture::kDarkBelow);
-    }
-    const bool shrinks = frame.width > width || frame.height > height;
-    if (!shrinks) {
-        for (std::size_t i = 0; i < n; ++i)
-            cells.light[i] = mean[i] / float(GreyPicture::kWhite);
-        return cells;
-    }
+    grid.shrunk.resize(n);
+    for (int cy = 0; cy < height; ++cy)
+        for (int cx = 0; cx < width; ++cx) {
+            const std::size_t i = grid.index(cx, cy);
+            const auto area = float(xs[std::size_t(cx) + 1] - xs[std::size_t(cx)]) *
+                              float(ys[std::size_t(cy) + 1] - ys[std::size_t(cy)]);
+            const float mean = count[i] > 0 ? sum[i] / count[i] : float(GreyPicture::kWhite);
+            grid.shrunk[i] = std::uint16_t(std::lround(mean));
+            grid.flags[i] =
+                std::uint8_t((count[i] * 2 >= area ? kOpaque : 0) | (float(dark[i]) * 2 >= area ? kDark : 0));
+        }
+    std::vector<float>().swap(sum);
+    std::vector<std::uint32_t>().swap(dark);
     // The guide: the area means smoothed over the neighbouring new pixels.
     std::vector<float> guide(n);
     for (int cy = 0; cy < height; ++cy)
         for (int cx = 0; cx < width; ++cx) {
-            float s = 0, wsum = 0;
+            float s = 0, weights = 0;
             for (int dy = -1; dy <= 1; ++dy)
                 for (int dx = -1; dx <= 1; ++dx) {
                     const int x = cx + dx, y = cy + dy;
-                    if (x < 0 || y < 0 || x >= width || y >= height)
-                        continue;
-                    const auto j = std::size_t(y) * std::size_t(width) + std::size_t(x);
-                    if (opaqueCount[j] == 0)
+                    if (x < 0 || y < 0 || x >= width || y >= height || count[grid.index(x, y)] == 0)
                         continue;
                     const float k = (dx == 0 ? 2.0f : 1.0f) * (dy == 0 ? 2.0f : 1.0f);
-                    s += k * mean[j];
-                    wsum += k;
+                    s += k * float(grid.shrunk[grid.index(x, y)]);
+                    weights += k;
                 }
-            guide[std::size_t(cy) * std::size_t(width) + std::size_t(cx)] =
-                wsum > 0 ? s / wsum : float(GreyPicture::kWhite);
+            guide[grid.index(cx, cy)] = weights > 0 ? s / weights : float(GreyPicture::kWhite);
         }
+    std::vector<float>().swap(count);
     std::vector<float> weighted(n, 0), weights(n, 0);
     constexpr float kEven = 0.02f * float(GreyPicture::kWhite);  // keeps a flat area its plain mean
     for (int cy = 0; cy < height; ++cy)
         for (int y = ys[std::size_t(cy)]; y < ys[std::size_t(cy) + 1]; ++y) {
             const std::uint16_t* row = picture.row(y) + frame.x;
-            const std::size_t base = std::size_t(cy) * std::size_t(width);
+            const float* g = guide.data() + grid.index(0, cy);
+            float* wl = weighted.data() + grid.index(0, cy);
+            float* ws = weights.data() + grid.index(0, cy);
             for (int x = 0; x < frame.width; ++x) {
                 const std::uint16_t v = row[x];
-                if (!(v <= GreyPicture::kWhite || v == GreyPicture::kBlack))
+                if (!opaque(v))
                     continue;
-                const std::size_t c = base + std::size_t(cellOfX[std::size_t(x)]);
+                const int cell = cellOfX[std::size_t(x)];
                 const float l = v == GreyPicture::kBlack ? 0.0f : float(v);
-                const float w = std::abs(l - guide[c]) + kEven;
-                weighted[c] += w * l;
-                weights[c] += w;
+                const float w = std::abs(l - g[cell]) + kEven;
+                wl[cell] += w * l;
+                ws[cell] += w;
             }
         }
     for (std::size_t i = 0; i < n; ++i)
-        cells.light[i] = weights[i] > 0 ? weighted[i] / weights[i] / float(GreyPicture::kWhite) : 1.0f;
-    return cells;
+        if (weights[i] > 0)
+            grid.shrunk[i] = std::uint16_t(std::min(float(GreyPicture::kWhite), std::round(weighted[i] / weights[i])));
+    return grid;
 }
 
-// Where the subject is on the new pixels: enough of it opaque, and the
-// subject grid, read between its cells, at least half there.
-std::vector<std::uint8_t> subjectCells(const Cells& cells, const SubjectMask& subject, const PictureBox& frame,
-                                       const GreyPicture& picture)
+// Marks the new pixels on the subject: mostly opaque, and the subject grid,
+// read between its cells, at least half there.
+void markSubject(Grid& grid, const SubjectMask& subject, const GreyPicture& picture)
 {
-    std::vector<std::uint8_t> on(cells.light.size(), 0);
-    for (int cy = 0; cy < cells.height; ++cy)
-        for (int cx = 0; cx < cells.width; ++cx) {
-            const auto i = std::size_t(cy) * std::size_t(cells.width) + std::size_t(cx);
-            if (cells.opaqueShare[i] < 0.5f)
+    const PictureBox& frame = grid.frame;
+    for (int cy = 0; cy < grid.height; ++cy)
+        for (int cx = 0; cx < grid.width; ++cx) {
+            std::uint8_t& f = grid.flags[grid.index(cx, cy)];
+            if (!(f & kOpaque))
                 continue;
             if (subject.fromAlpha) {
-                on[i] = 1;
+                f |= kSubject;
                 continue;
             }
-            const double px = frame.x + (cx + 0.5) * frame.width / cells.width;
-            const double py = frame.y + (cy + 0.5) * frame.height / cells.height;
+            const double px = frame.x + (cx + 0.5) * frame.width / grid.width;
+            const double py = frame.y + (cy + 0.5) * frame.height / grid.height;
             const double gx = std::clamp(px * subject.width / picture.width() - 0.5, 0.0, subject.width - 1.0);
             const double gy = std::clamp(py * subject.height / picture.height() - 0.5, 0.0, subject.height - 1.0);
             const int x0 = int(gx), y0 = int(gy);
@@ -148,101 +191,112 @@ std::vector<std::uint8_t> subjectCells(const Cells& cells, const SubjectMask& su
             const auto at = [&](int x, int y) { return double(subject.inside[std::size_t(y * subject.width + x)]); };
             const double share =
                 (1 - fy) * ((1 - fx) * at(x0, y0) + fx * at(x1, y0)) + fy * ((1 - fx) * at(x0, y1) + fx * at(x1, y1));
-            on[i] = share >= 0.5;
+            if (share >= 0.5)
+                f |= kSubject;
         }
-    return on;
 }
 
-// The subject pixels next to the background. Past the sprite's edge is
-// background unless that edge is the picture's own.
-std::vector<std::uint8_t> outlineOf(const std::vector<std::uint8_t>& on, int w, int h, const PictureBox& frame,
-                                    const GreyPicture& picture)
+// Sets the subject pixels next to the background, fixed. Past the sprite's
+// edge is background unless that edge is the picture's own.
+void markOutline(Grid& grid, const GreyPicture& picture)
 {
+    const PictureBox& frame = grid.frame;
     const bool open[4] = {frame.x > 0, frame.x + frame.width<picture.width(), frame.y> 0,
                           frame.y + frame.height < picture.height()};
-    std::vector<std::uint8_t> edge(on.size(), 0);
+    const int w = grid.width, h = grid.height;
+    const auto on = [&](int x, int y) { return (grid.flags[grid.index(x, y)] & kSubject) != 0; };
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            const auto i = std::size_t(y * w + x);
-            if (!on[i])
+            if (!on(x, y))
                 continue;
-            const bool left = x == 0 ? open[0] : !on[i - 1];
-            const bool right = x == w - 1 ? open[1] : !on[i + 1];
-            const bool up = y == 0 ? open[2] : !on[i - std::size_t(w)];
-            const bool down = y == h - 1 ? open[3] : !on[i + std::size_t(w)];
-            edge[i] = left || right || up || down;
+            const bool left = x == 0 ? open[0] : !on(x - 1, y);
+            const bool right = x == w - 1 ? open[1] : !on(x + 1, y);
+            const bool up = y == 0 ? open[2] : !on(x, y - 1);
+            const bool down = y == h - 1 ? open[3] : !on(x, y + 1);
+            if (left || right || up || down)
+                grid.flags[grid.index(x, y)] |= kSet | kFixed;
         }
-    return edge;
 }
 
-// The tone each drawn pixel aims at, as darkness 0..1: lightness stretched
-// over the subject's own range (its 1st to 99th percentile, at least half
-// the scale wide, so subtle shading is not blown up into black) and bent by the threshold so that a higher one darkens.
+// The tone each drawn pixel aims at, as darkness 0..1 per level: lightness
+// stretched over the subject's own range (its 1st to 99th percentile, at
+// least half the scale wide, so subtle shading is not blown up into black)
+// and bent by the threshold so that a higher one darkens.
 constexpr float kNarrowest = 0.5f;
 
-std::vector<float> targetDarkness(const Cells& cells, const std::vector<std::uint8_t>& onSubject,
-                                  const std::vector<std::uint8_t>& drawn, int threshold)
+std::vector<float> darknessByLevel(const Grid& grid, int threshold)
 {
-    std::vector<float> tones;
-    for (std::size_t i = 0; i < cells.light.size(); ++i)
-        if (onSubject[i])
-            tones.push_back(cells.light[i]);
+    std::vector<std::uint32_t> histogram(std::size_t(GreyPicture::kWhite) + 1, 0);
+    std::uint64_t total = 0;
+    for (int y = 0; y < grid.height; ++y)
+        for (int x = 0; x < grid.width; ++x)
+            if (grid.flags[grid.index(x, y)] & kSubject) {
+                ++histogram[grid.light(x, y)];
+                ++total;
+            }
+    // The level below which `share` of the subject lies.
+    const auto quantile = [&](std::uint64_t rank) {
+        std::uint64_t seen = 0;
+        for (std::size_t level = 0; level < histogram.size(); ++level) {
+            seen += histogram[level];
+            if (seen > rank)
+                return float(level) / float(GreyPicture::kWhite);
+        }
+        return 1.0f;
+    };
     float lo = 0, hi = 1;
-    if (!tones.empty()) {
-        const auto at = [&](std::size_t k) {
-            std::nth_element(tones.begin(), tones.begin() + std::ptrdiff_t(k), tones.end());
-            return tones[k];
-        };
-        lo = at(tones.size() / 100);
-        hi = at(tones.size() - 1 - tones.size() / 100);
+    if (total > 0) {
+        lo = quantile(total / 100);
+        hi = quantile(total - 1 - total / 100);
         if (hi - lo < kNarrowest) {
             // Widened about the middle tone, inside 0..1.
-            const float middle = at(tones.size() / 2);
-            lo = std::clamp(middle - kNarrowest / 2, 0.0f, 1.0f - kNarrowest);
+            lo = std::clamp(quantile(total / 2) - kNarrowest / 2, 0.0f, 1.0f - kNarrowest);
             hi = lo + kNarrowest;
         }
     }
     const float gamma = std::log(1.0f - float(threshold) / 100.0f) / std::log(0.5f);
-    std::vector<float> dark(cells.light.size(), 0);
-    for (std::size_t i = 0; i < dark.size(); ++i)
-        if (drawn[i])
-            dark[i] = 1.0f - std::pow(std::clamp((cells.light[i] - lo) / (hi - lo), 0.0f, 1.0f), gamma);
+    std::vector<float> dark(histogram.size());
+    for (std::size_t level = 0; level < dark.size(); ++level) {
+        const float l = float(level) / float(GreyPicture::kWhite);
+        dark[level] = 1.0f - std::pow(std::clamp((l - lo) / (hi - lo), 0.0f, 1.0f), gamma);
+    }
     return dark;
 }
 
-// Floyd-Steinberg on serpentine rows over the movable pixels; fixed pixels
-// keep their value and pass no error on.
-void diffuseFree(const std::vector<float>& dark, const std::vector<std::uint8_t>& movable,
-                 std::vector<std::uint8_t>& set, int w, int h)
+// Floyd-Steinberg on serpentine rows over the drawn pixels that are not
+// fixed; fixed and undrawn pixels pass no error on. Two rows of error.
+void diffuse(Grid& grid, const std::vector<float>& darkOf)
 {
-    std::vector<float> error(dark.size(), 0);
-    for (int y = 0; y < h; ++y) {
+    const int w = grid.width;
+    std::vector<float> current(std::size_t(w) + 2, 0), below(std::size_t(w) + 2, 0);
+    const auto movable = [&](int x, int y) { return (grid.flags[grid.index(x, y)] & (kDrawn | kFixed)) == kDrawn; };
+    for (int y = 0; y < grid.height; ++y) {
         const bool rightward = y % 2 == 0;
+        const int ahead = rightward ? 1 : -1;
         for (int k = 0; k < w; ++k) {
             const int x = rightward ? k : w - 1 - k;
-            const auto i = std::size_t(y * w + x);
-            if (!movable[i])
+            if (!movable(x, y))
                 continue;
-            const float value = dark[i] + error[i];
-            set[i] = value >= 0.5f;
-            const float e = value - (set[i] ? 1.0f : 0.0f);
-            const int ahead = rightward ? 1 : -1;
-            const auto spread = [&](int dx, int dy, float share) {
-                const int nx = x + dx, ny = y + dy;
-                if (nx >= 0 && nx < w && ny < h && movable[std::size_t(ny * w + nx)])
-                    error[std::size_t(ny * w + nx)] += e * share;
+            const float value = darkOf[grid.light(x, y)] + current[std::size_t(x) + 1];
+            const bool set = value >= 0.5f;
+            if (set)
+                grid.flags[grid.index(x, y)] |= kSet;
+            const float e = value - (set ? 1.0f : 0.0f);
+            const auto spread = [&](std::vector<float>& row, int dx, int dy, float share) {
+                const int nx = x + dx;
+                if (nx >= 0 && nx < w && y + dy < grid.height && movable(nx, y + dy))
+                    row[std::size_t(nx) + 1] += e * share;
             };
-            spread(ahead, 0, 7.0f / 16);
-            spread(-ahead, 1, 3.0f / 16);
-            spread(0, 1, 5.0f / 16);
-            spread(ahead, 1, 1.0f / 16);
+            spread(current, ahead, 0, 7.0f / 16);
+            spread(below, -ahead, 1, 3.0f / 16);
+            spread(below, 0, 1, 5.0f / 16);
+            spread(below, ahead, 1, 1.0f / 16);
         }
+        std::swap(current, below);
+        std::fill(below.begin(), below.end(), 0.0f);
     }
 }
 
-// Direct binary search: flips and swaps of movable pixels kept while they lower
-// the squared difference between the sprite and the target seen through a
-// Gaussian of about one pixel (the eye at the sprite's size).
 void refineBySearch(const std::vector<float>& dark, const std::vector<std::uint8_t>& movable,
                     std::vector<std::uint8_t>& set, int w, int h)
 {
@@ -317,8 +371,8 @@ void refineBySearch(const std::vector<float>& dark, const std::vector<std::uint8
     }
 }
 
-// The search runs on sprites up to this many pixels; a larger one (a
-// picture converted at its full size) keeps its error diffusion.
+// The search runs on sprites up to this many pixels (a fitted sprite has at
+// most 1600); a larger one keeps its error diffusion.
 constexpr std::size_t kSearchedPixels = 128 * 128;
 
 }  // namespace
@@ -335,38 +389,41 @@ Converted autoConverted(const GreyPicture& picture, const Conversion& conversion
     const PictureBox frame = autoFrame(picture, subject, conversion);
     const PictureSize size = scaledSize(frame.width, frame.height, conversion.scale);
     const int w = size.width, h = size.height;
-    const Cells cells = detailScaled(picture, frame, w, h);
-    std::vector<std::uint8_t> onSubject(cells.light.size(), 0);
+    Grid grid = gridOf(picture, frame, w, h);
     if (!subject.box.isEmpty())
-        onSubject = subjectCells(cells, subject, frame, picture);
-    std::vector<std::uint8_t> drawn = onSubject;
-    if (conversion.keepBackground)
-        for (std::size_t i = 0; i < drawn.size(); ++i)
-            drawn[i] = cells.opaqueShare[i] >= 0.5f;
-    std::vector<std::uint8_t> set(drawn.size(), 0);
-    std::vector<std::uint8_t> movable = drawn;
-    if (conversion.outline) {
-        const std::vector<std::uint8_t> edge = outlineOf(onSubject, w, h, frame, picture);
-        for (std::size_t i = 0; i < set.size(); ++i)
-            if (edge[i]) {
-                set[i] = 1;
-                movable[i] = 0;
+        markSubject(grid, subject, picture);
+    for (std::uint8_t& f : grid.flags)
+        if ((f & kSubject) || (conversion.keepBackground && (f & kOpaque)))
+            f |= kDrawn;
+    if (conversion.outline)
+        markOutline(grid, picture);
+    const std::vector<float> darkOf = darknessByLevel(grid, conversion.threshold);
+    diffuse(grid, darkOf);
+    if (grid.flags.size() <= kSearchedPixels) {
+        std::vector<float> dark(grid.flags.size(), 0);
+        std::vector<std::uint8_t> movable(grid.flags.size()), set(grid.flags.size());
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const std::size_t i = grid.index(x, y);
+                const std::uint8_t f = grid.flags[i];
+                dark[i] = (f & kDrawn) ? darkOf[grid.light(x, y)] : 0.0f;
+                movable[i] = (f & (kDrawn | kFixed)) == kDrawn;
+                set[i] = (f & kSet) != 0;
             }
-    }
-    const std::vector<float> dark = targetDarkness(cells, onSubject, drawn, conversion.threshold);
-    diffuseFree(dark, movable, set, w, h);
-    if (set.size() <= kSearchedPixels)
         refineBySearch(dark, movable, set, w, h);
+        for (std::size_t i = 0; i < set.size(); ++i)
+            grid.flags[i] = std::uint8_t((grid.flags[i] & ~kSet) | (set[i] ? kSet : 0));
+    }
 
     const auto perRow = std::size_t(bytesPerRow(w));
     PackedRows bits(perRow * std::size_t(h), 0), marks(perRow * std::size_t(h), 0);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            const auto i = std::size_t(y * w + x);
-            const std::uint8_t bit = std::uint8_t(0x80u >> (x % 8));
-            if (set[i])
+            const std::uint8_t f = grid.flags[grid.index(x, y)];
+            const auto bit = std::uint8_t(0x80u >> (x % 8));
+            if (f & kSet)
                 bits[std::size_t(y) * perRow + std::size_t(x / 8)] |= bit;
-            else if (drawn[i] && cells.looksDark[i])
+            else if ((f & kDrawn) && (f & kDark))
                 marks[std::size_t(y) * perRow + std::size_t(x / 8)] |= bit;
         }
     return {Sprite(w, h, std::move(bits)), Sprite(w, h, std::move(marks))};
