@@ -84,6 +84,8 @@ public:
     // threshold and scale; each a step named as the desktop names it. No
     // kept picture: refused with the desktop's tooltip text.
     std::string setMode(int pose, int mode);
+    // Auto's options (keep the background, outline) for the pose.
+    std::string setAutoOptions(int pose, bool keepBackground, bool outline);
     std::string setThreshold(int pose, int threshold);
     std::string setScale(int pose, int scale);
     // The largest scale whose sprite fits the size limit; the desktop's
