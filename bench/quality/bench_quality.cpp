@@ -143,7 +143,8 @@ struct Scores {
 
 // Scores in the picture's pixels (clear share, IoU) and at the sprite's own
 // (eye-model error: the sprite through a Gaussian of sigma 1 against the
-// subject's own darkness, over the sprite pixels mostly on the subject).
+// subject's own darkness, over the sprite pixels inside the subject, whose
+// eight neighbours are on it too).
 Scores score(const Variant& v, const Outcome& o)
 {
     Scores s;
@@ -193,7 +194,15 @@ Scores score(const Variant& v, const Outcome& o)
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const auto i = std::size_t(y * w + x);
-            if (share[i] * 2 < count[i])
+            // Inside: this sprite pixel and its eight neighbours mostly on the subject.
+            bool inside = true;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    const auto j = std::size_t(ny * w + nx);
+                    inside = inside && nx >= 0 && ny >= 0 && nx < w && ny < h && share[j] * 2 >= count[j];
+                }
+            if (!inside)
                 continue;
             double seen = 0, weights = 0;
             for (int dy = -3; dy <= 3; ++dy)

@@ -351,8 +351,11 @@ void TestCommandLine::messages_data()
     missingHurt.last() = QStringLiteral("missing.bmp");
     QTest::newRow("refused picture after a noted one") << missingHurt << true << 1 << "missing.bmp: "
                                                        << "dark pixel" << 1;
-    QTest::newRow("noted picture, written") << slimeArgs() << true << 0 << "high attack sprite: 2 dark pixels"
-                                            << "usage" << 1;
+    // Exact black: the two dark greys make high.bmp more than two-tone art,
+    // which would start at Auto and draw them.
+    QTest::newRow("noted picture, written")
+        << slimeArgs({"--convert", "exact"}) << true << 0 << "high attack sprite: 2 dark pixels"
+        << "usage" << 1;
     QTest::newRow("unknown word") << QStringList{"frob"} << false << 1
                                   << "palvorn-enemy-creator: \"frob\" is neither a command nor an existing file\n"
                                      "Try --help\n"
