@@ -254,11 +254,14 @@ std::vector<float> darknessByLevel(const Grid& grid, int threshold)
             hi = lo + kNarrowest;
         }
     }
-    const float gamma = std::log(1.0f - float(threshold) / 100.0f) / std::log(0.5f);
+    // The middle tone goes to 1 - T: a curve of two straight pieces, plain
+    // arithmetic only, so that every edition computes the same floats.
+    const float middle = 1.0f - float(threshold) / 100.0f;
     std::vector<float> dark(histogram.size());
     for (std::size_t level = 0; level < dark.size(); ++level) {
-        const float l = float(level) / float(GreyPicture::kWhite);
-        dark[level] = 1.0f - std::pow(std::clamp((l - lo) / (hi - lo), 0.0f, 1.0f), gamma);
+        const float l = std::clamp((float(level) / float(GreyPicture::kWhite) - lo) / (hi - lo), 0.0f, 1.0f);
+        const float bent = l < 0.5f ? 2.0f * l * middle : middle + (2.0f * l - 1.0f) * (1.0f - middle);
+        dark[level] = 1.0f - bent;
     }
     return dark;
 }
@@ -303,10 +306,19 @@ void refineBySearch(const std::vector<float>& dark, const std::vector<std::uint8
     constexpr int kReach = 4;
     constexpr int kSide = 2 * kReach + 1;
     // The Gaussian's autocorrelation: a Gaussian of sigma 1 × sqrt 2.
+    // exp(-d / 4) for a squared distance d, written out so that every
+    // edition's library gives the same floats.
+    static constexpr std::array<float, 2 * kReach * kReach + 1> kByDistance{
+        1.0f,           0.778800783f,    0.60653066f,    0.472366553f,   0.367879441f,    0.286504797f,
+        0.22313016f,    0.173773943f,    0.135335283f,   0.105399225f,   0.0820849986f,   0.0639278612f,
+        0.0497870684f,  0.0387742078f,   0.0301973834f,  0.0235177459f,  0.0183156389f,   0.0142642339f,
+        0.0111089965f,  0.0086516952f,   0.006737947f,   0.0052475184f,  0.00408677144f,  0.0031827808f,
+        0.00247875218f, 0.00193045414f,  0.00150343919f, 0.00117087962f, 0.000911881966f, 0.000710174389f,
+        0.00055308437f, 0.000430742541f, 0.000335462628f};
     std::array<float, kSide * kSide> corr{};
     for (int dy = -kReach; dy <= kReach; ++dy)
         for (int dx = -kReach; dx <= kReach; ++dx)
-            corr[std::size_t((dy + kReach) * kSide + dx + kReach)] = std::exp(-float(dx * dx + dy * dy) / 4.0f);
+            corr[std::size_t((dy + kReach) * kSide + dx + kReach)] = kByDistance[std::size_t(dx * dx + dy * dy)];
     const auto c = [&](int dx, int dy) {
         return std::abs(dx) > kReach || std::abs(dy) > kReach ? 0.0f
                                                               : corr[std::size_t((dy + kReach) * kSide + dx + kReach)];

@@ -51,7 +51,9 @@ struct Feature {
 };
 float distance(Feature a, Feature b)
 {
-    return std::hypot(a.tone - b.tone, a.texture - b.texture);
+    // A plain square root: correctly rounded everywhere, unlike hypot.
+    const float t = a.tone - b.tone, x = a.texture - b.texture;
+    return std::sqrt(t * t + x * x);
 }
 
 struct Cluster {
