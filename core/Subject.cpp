@@ -66,7 +66,9 @@ std::vector<Cluster> borderClusters(const std::vector<Feature>& seeds)
 {
     constexpr int kClusters = 4;
     std::vector<Feature> sorted = seeds;
-    std::sort(sorted.begin(), sorted.end(), [](Feature a, Feature b) { return a.tone < b.tone; });
+    // A total order, so that every standard library sorts them alike.
+    std::sort(sorted.begin(), sorted.end(),
+              [](Feature a, Feature b) { return a.tone < b.tone || (a.tone == b.tone && a.texture < b.texture); });
     std::vector<Cluster> clusters(kClusters);
     for (int c = 0; c < kClusters; ++c)
         clusters[std::size_t(c)].centre = sorted[sorted.size() * std::size_t(2 * c + 1) / (2 * kClusters)];
