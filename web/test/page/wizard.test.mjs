@@ -210,13 +210,16 @@ describe('the page', () => {
 describe('conversion', () => {
   const run = siteAndBrowser();
 
-  test('a grey photo starts at Threshold, is held over the limit, and Fit frees it', async () => {
+  test('a grey photo starts at Auto; at Threshold it is held over the limit, and Fit frees it', async () => {
     const page = await openPage(run.browser.context, run.site.url);
     await page.click('#NewBut');
     await browse(page, 'photo.png', greyPhoto(300, 200));
-    const taken = await waitForPose(page, 0);
+    assert.equal((await waitForPose(page, 0)).modeName, 'Auto');
+    assert.equal(await page.isDisabled('#KeepBackgroundBox'), false, "Auto's options open");
+    await page.selectOption('#ConvertMode', { label: 'Threshold' });
+    const taken = await waitForPose(page, 0, (p) => p.modeName === 'Threshold');
     await settled(page);
-    assert.equal(taken.modeName, 'Threshold');
+    assert.equal(await page.isDisabled('#KeepBackgroundBox'), true, "only Auto's");
     assert.equal(await page.inputValue('#ConvertMode'), String(taken.mode));
     assert.match(await page.textContent('#SpriteNote'), /^Too large: this sprite packs into \d+ bytes, over the limit of 200\. Take a smaller picture, or use Fit or a smaller scale, to go on\. No pure black: Threshold 50 %$/);
     assert.equal(await page.isDisabled('#NextBut'), true);
