@@ -2,6 +2,8 @@
 
 #include <palvorn/core/Scale.h>
 
+#include "AutoThin.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -23,6 +25,7 @@ enum Flag : std::uint8_t {
     kDrawn = 8,    // drawn at all (the subject, or all with the background kept)
     kSet = 16,     // set in the sprite
     kFixed = 32,   // the outline: set, and left alone by the halftoning
+    kSome = 64,    // at least a sixteenth of its picture pixels opaque
 };
 
 // The frame at the sprite's size: each new pixel's lightness in level units
@@ -82,7 +85,7 @@ Grid gridOf(const GreyPicture& picture, const PictureBox& frame, int width, int 
             const std::uint16_t* row = picture.row(frame.y + y) + frame.x;
             for (int x = 0; x < width; ++x)
                 grid.flags[grid.index(x, y)] =
-                    std::uint8_t((opaque(row[x]) ? kOpaque : 0) | (looksDark(row[x]) ? kDark : 0));
+                    std::uint8_t((opaque(row[x]) ? kOpaque | kSome : 0) | (looksDark(row[x]) ? kDark : 0));
         }
         return grid;
     }
@@ -120,8 +123,8 @@ Grid gridOf(const GreyPicture& picture, const PictureBox& frame, int width, int 
                               float(ys[std::size_t(cy) + 1] - ys[std::size_t(cy)]);
             const float mean = count[i] > 0 ? sum[i] / count[i] : float(GreyPicture::kWhite);
             grid.shrunk[i] = std::uint16_t(std::lround(mean));
-            grid.flags[i] =
-                std::uint8_t((count[i] * 2 >= area ? kOpaque : 0) | (float(dark[i]) * 2 >= area ? kDark : 0));
+            grid.flags[i] = std::uint8_t((count[i] * 2 >= area ? kOpaque : 0) | (count[i] * 16 >= area ? kSome : 0) |
+                                         (float(dark[i]) * 2 >= area ? kDark : 0));
         }
     std::vector<float>().swap(sum);
     std::vector<std::uint32_t>().swap(dark);
@@ -167,15 +170,24 @@ Grid gridOf(const GreyPicture& picture, const PictureBox& frame, int width, int 
     return grid;
 }
 
-// Marks the new pixels on the subject: mostly opaque, and the subject grid,
-// read between its cells, at least half there.
+// Marks the new pixels on the subject: mostly opaque (or, for line art on
+// a transparent ground, a sixteenth), and the subject grid, read between its
+// cells, at least half there.
 void markSubject(Grid& grid, const SubjectMask& subject, const GreyPicture& picture)
 {
     const PictureBox& frame = grid.frame;
+    std::uint8_t enough = kOpaque;
+    if (subject.fromAlpha) {
+        std::vector<std::uint8_t> eighths(grid.flags.size());
+        for (std::size_t i = 0; i < eighths.size(); ++i)
+            eighths[i] = std::uint8_t((grid.flags[i] & kSome ? 1 : 0) + (grid.flags[i] & kOpaque ? 3 : 0));
+        if (thinOnly(eighths))
+            enough = kSome;
+    }
     for (int cy = 0; cy < grid.height; ++cy)
         for (int cx = 0; cx < grid.width; ++cx) {
             std::uint8_t& f = grid.flags[grid.index(cx, cy)];
-            if (!(f & kOpaque))
+            if (!(f & enough))
                 continue;
             if (subject.fromAlpha) {
                 f |= kSubject;

@@ -2,6 +2,8 @@
 
 #include <palvorn/core/Scale.h>
 
+#include "AutoThin.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -275,6 +277,36 @@ void separate(const GreyPicture& grid, std::vector<std::uint8_t>& inside)
             inside[i] = !clear[i];
 }
 
+// How much of each cell of a w × h grid over the picture is opaque, in
+// eighths (0..8), counted on the picture itself: a thin line on a
+// transparent ground, a minority of every cell it crosses, still counts.
+std::vector<std::uint8_t> opaqueEighths(const GreyPicture& picture, int w, int h)
+{
+    std::vector<std::uint32_t> count(std::size_t(w) * std::size_t(h), 0);
+    std::vector<int> cellOfX(std::size_t(picture.width()));
+    for (int x = 0; x < picture.width(); ++x)
+        cellOfX[std::size_t(x)] = int(std::int64_t(x) * w / picture.width());
+    for (int y = 0; y < picture.height(); ++y) {
+        const std::uint16_t* row = picture.row(y);
+        std::uint32_t* cells = count.data() + std::size_t(std::int64_t(y) * h / picture.height()) * std::size_t(w);
+        for (int x = 0; x < picture.width(); ++x)
+            cells[cellOfX[std::size_t(x)]] += opaque(row[x]);
+    }
+    std::vector<std::uint8_t> eighths(count.size());
+    for (int cy = 0; cy < h; ++cy)
+        for (int cx = 0; cx < w; ++cx) {
+            const auto span = [](int c, int side, int cells) {
+                return int((std::int64_t(c + 1) * side + cells - 1) / cells -
+                           (std::int64_t(c) * side + cells - 1) / cells);
+            };
+            const std::uint64_t area =
+                std::uint64_t(span(cx, picture.width(), w)) * std::uint64_t(span(cy, picture.height(), h));
+            const auto i = std::size_t(cy) * std::size_t(w) + std::size_t(cx);
+            eighths[i] = area == 0 ? 0 : std::uint8_t(std::min<std::uint64_t>(8, count[i] * 8 / area));
+        }
+    return eighths;
+}
+
 }  // namespace
 
 SubjectMask findSubject(const GreyPicture& picture)
@@ -297,9 +329,10 @@ SubjectMask findSubject(const GreyPicture& picture)
             notOpaque += !opaque(grid.row(y)[x]);
     subject.fromAlpha = notOpaque * 100 >= subject.inside.size();
     if (subject.fromAlpha) {
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                subject.inside[std::size_t(y * w + x)] = opaque(grid.row(y)[x]);
+        const std::vector<std::uint8_t> share = opaqueEighths(picture, w, h);
+        const std::uint8_t least = thinOnly(share) ? 1 : 4;
+        for (std::size_t i = 0; i < share.size(); ++i)
+            subject.inside[i] = share[i] >= least;
     } else {
         separate(grid, subject.inside);
     }

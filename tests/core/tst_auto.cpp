@@ -70,6 +70,7 @@ private slots:
     void subjectFramedAndClearAround();
     void nothingToFind();
     void thinDarkLineSurvivesShrink();
+    void lineArtOnTransparency();
     void thresholdDarkensInside();
     void optionsOnlyCountForAuto();
     void keepBackgroundAndNoOutline();
@@ -185,6 +186,23 @@ void TestAuto::thinDarkLineSurvivesShrink()
     const int insideRow = setCount(out.sprite, [](int x, int y) { return y == 10 && x > 1 && x < 38; });
     QVERIFY2(lineRow >= 30, qPrintable(QString::number(lineRow)));
     QVERIFY2(insideRow <= 12, qPrintable(QString::number(insideRow)));
+}
+
+void TestAuto::lineArtOnTransparency()
+{
+    // One-pixel lines on a transparent ground, fitted: each sprite pixel is
+    // mostly transparent, yet the drawing is the subject and is drawn.
+    const GreyPicture picture = drawn(600, 600, [](int x, int y) {
+        const bool frame = (x == 100 || x == 499 || y == 150 || y == 449) && x >= 100 && x < 500 && y >= 150 && y < 450;
+        const bool cross = (x == y + 50 || x == 549 - y) && y >= 150 && y < 450;
+        return frame || cross ? std::uint16_t(kWhite / 4) : GreyPicture::kTransparent;
+    });
+    const Conversion conversion = autoAt(palvorn::fitScaleFor(picture, autoAt()).value());
+    const PictureBox frame = palvorn::autoFrame(picture, conversion);
+    QVERIFY2(std::abs(frame.x - 100) <= 3 && std::abs(frame.width - 400) <= 6,
+             qPrintable(QStringLiteral("%1 %2").arg(frame.x).arg(frame.width)));
+    const palvorn::Sprite sprite = palvorn::convert(picture, conversion).sprite;
+    QVERIFY2(setCount(sprite) > sprite.width() * 3, qPrintable(QString::number(setCount(sprite))));
 }
 
 void TestAuto::thresholdDarkensInside()
