@@ -230,11 +230,13 @@ void markOutline(Grid& grid, const GreyPicture& picture)
         }
 }
 
-// The tone each drawn pixel aims at, as darkness 0..1 per level: lightness
-// stretched over the subject's own range (its 1st to 99th percentile, at
-// least half the scale wide, so subtle shading is not blown up into black)
-// and bent by the threshold so that a higher one darkens.
-constexpr float kNarrowest = 0.5f;
+// The tone each drawn pixel aims at, as darkness 0..1 per level: its own
+// tone, lifted when the subject is dark (its brightest tones, the 99th
+// percentile, under mid grey: they are brought up to mid grey, at most 2.5
+// times lighter), so a dark illustration shows its features; bent by the
+// threshold so that a higher one darkens. Any other subject keeps its tones.
+constexpr float kMidGrey = 0.5f;
+constexpr float kMostLift = 2.5f;
 
 std::vector<float> darknessByLevel(const Grid& grid, int threshold)
 {
@@ -256,22 +258,14 @@ std::vector<float> darknessByLevel(const Grid& grid, int threshold)
         }
         return 1.0f;
     };
-    float lo = 0, hi = 1;
-    if (total > 0) {
-        lo = quantile(total / 100);
-        hi = quantile(total - 1 - total / 100);
-        if (hi - lo < kNarrowest) {
-            // Widened about the middle tone, inside 0..1.
-            lo = std::clamp(quantile(total / 2) - kNarrowest / 2, 0.0f, 1.0f - kNarrowest);
-            hi = lo + kNarrowest;
-        }
-    }
+    const float brightest = total > 0 ? quantile(total - 1 - total / 100) : 1.0f;
+    const float lift = brightest >= kMidGrey ? 1.0f : kMidGrey / std::max(brightest, kMidGrey / kMostLift);
     // The middle tone goes to 1 - T: a curve of two straight pieces, plain
     // arithmetic only, so that every edition computes the same floats.
     const float middle = 1.0f - float(threshold) / 100.0f;
     std::vector<float> dark(histogram.size());
     for (std::size_t level = 0; level < dark.size(); ++level) {
-        const float l = std::clamp((float(level) / float(GreyPicture::kWhite) - lo) / (hi - lo), 0.0f, 1.0f);
+        const float l = std::min(float(level) / float(GreyPicture::kWhite) * lift, 1.0f);
         const float bent = l < 0.5f ? 2.0f * l * middle : middle + (2.0f * l - 1.0f) * (1.0f - middle);
         dark[level] = 1.0f - bent;
     }

@@ -72,6 +72,7 @@ private slots:
     void thinDarkLineSurvivesShrink();
     void lineArtOnTransparency();
     void thresholdDarkensInside();
+    void darkSubjectLifted();
     void optionsOnlyCountForAuto();
     void keepBackgroundAndNoOutline();
     void fitWorksOnTheSubject();
@@ -214,6 +215,24 @@ void TestAuto::thresholdDarkensInside()
         QVERIFY2(count > previous, qPrintable(QStringLiteral("threshold %1: %2").arg(threshold).arg(count)));
         previous = count;
     }
+}
+
+void TestAuto::darkSubjectLifted()
+{
+    // A dark disc with a slightly less dark band on white: its brightest
+    // tone is brought up to mid grey, so the band shows (at its own tone a
+    // 30 % grey would be drawn nearly solid), and the darker part stays darker.
+    const GreyPicture picture = drawn(120, 100, [](int x, int y) {
+        if (!inDisc(x, y, 60, 50, 30))
+            return kWhite;
+        return std::uint16_t(kWhite * (std::abs(y - 50) < 8 ? 0.25 : 0.08));
+    });
+    const palvorn::Converted out = palvorn::convert(picture, autoAt());
+    const int band = setCount(out.sprite, [](int x, int y) { return std::abs(y + 20 - 50) < 6 && x > 8 && x < 52; });
+    const int dark = setCount(out.sprite, [](int x, int y) { return std::abs(y + 20 - 35) < 4 && x > 16 && x < 44; });
+    const double bandShare = band / (11.0 * 43), darkShare = dark / (7.0 * 27);
+    QVERIFY2(bandShare > 0.35 && bandShare < 0.65 && darkShare > bandShare + 0.2,
+             qPrintable(QStringLiteral("%1 %2").arg(bandShare).arg(darkShare)));
 }
 
 void TestAuto::optionsOnlyCountForAuto()

@@ -62,9 +62,9 @@ bool plainTwoTone(const GreyPicture& picture);
 // The picture under Auto: the frame (autoFrame) shrunk to conversion.scale
 // percent, keeping thin dark and light details (each new pixel weighs its
 // picture pixels by how far they stand out from their surroundings); the
-// subject's tones stretched over its own range and shifted by the threshold
-// (50 leaves the middle tone in the middle, higher makes more of the inside
-// dark); halftoned by error diffusion refined by a search that flips and
+// subject's own tones, lifted when it is dark (its brightest to mid grey)
+// and bent by the threshold (50 leaves them as they are, higher makes more
+// of the inside dark); halftoned by error diffusion refined by a search that flips and
 // swaps pixels while that lowers the difference seen through a Gaussian
 // blur of about one pixel. With conversion.outline, every subject pixel
 // next to the background is set. Without keepBackground every pixel off the
