@@ -91,42 +91,39 @@ Grid gridOf(const GreyPicture& picture, const PictureBox& frame, int width, int 
     }
     const std::vector<int> xs = cellEdges(frame.x, frame.width, width);
     const std::vector<int> ys = cellEdges(frame.y, frame.height, height);
-    std::vector<int> cellOfX(std::size_t(frame.width));
-    for (int c = 0; c < width; ++c)
-        for (int x = xs[std::size_t(c)]; x < xs[std::size_t(c) + 1]; ++x)
-            cellOfX[std::size_t(x - frame.x)] = c;
     // First the plain area means (and which new pixels are mostly opaque and
-    // look dark), then the sums again, weighted.
-    std::vector<float> sum(n, 0), count(n, 0);
-    std::vector<std::uint32_t> dark(n, 0);
+    // look dark), in whole numbers, then the sums again, weighted. Each row
+    // is summed a new pixel's span at a time, so the sums stay in registers.
+    std::vector<std::uint32_t> sum(n, 0), count(n, 0), dark(n, 0);
     for (int cy = 0; cy < height; ++cy)
         for (int y = ys[std::size_t(cy)]; y < ys[std::size_t(cy) + 1]; ++y) {
-            const std::uint16_t* row = picture.row(y) + frame.x;
-            float* s = sum.data() + grid.index(0, cy);
-            float* c = count.data() + grid.index(0, cy);
-            std::uint32_t* d = dark.data() + grid.index(0, cy);
-            for (int x = 0; x < frame.width; ++x) {
-                const std::uint16_t v = row[x];
-                const int cell = cellOfX[std::size_t(x)];
-                if (opaque(v)) {
-                    c[cell] += 1;
-                    s[cell] += v == GreyPicture::kBlack ? 0.0f : float(v);
+            const std::uint16_t* row = picture.row(y);
+            const std::size_t base = grid.index(0, cy);
+            for (int cx = 0; cx < width; ++cx) {
+                std::uint32_t s = 0, c = 0, d = 0;
+                for (int x = xs[std::size_t(cx)]; x < xs[std::size_t(cx) + 1]; ++x) {
+                    const std::uint16_t v = row[x];
+                    s += v <= GreyPicture::kWhite ? v : 0u;  // kBlack adds 0
+                    c += opaque(v);
+                    d += looksDark(v);
                 }
-                d[cell] += looksDark(v);
+                sum[base + std::size_t(cx)] += s;
+                count[base + std::size_t(cx)] += c;
+                dark[base + std::size_t(cx)] += d;
             }
         }
     grid.shrunk.resize(n);
     for (int cy = 0; cy < height; ++cy)
         for (int cx = 0; cx < width; ++cx) {
             const std::size_t i = grid.index(cx, cy);
-            const auto area = float(xs[std::size_t(cx) + 1] - xs[std::size_t(cx)]) *
-                              float(ys[std::size_t(cy) + 1] - ys[std::size_t(cy)]);
-            const float mean = count[i] > 0 ? sum[i] / count[i] : float(GreyPicture::kWhite);
-            grid.shrunk[i] = std::uint16_t(std::lround(mean));
+            const auto area = std::uint32_t(xs[std::size_t(cx) + 1] - xs[std::size_t(cx)]) *
+                              std::uint32_t(ys[std::size_t(cy) + 1] - ys[std::size_t(cy)]);
+            grid.shrunk[i] =
+                count[i] > 0 ? std::uint16_t(std::lround(double(sum[i]) / double(count[i]))) : GreyPicture::kWhite;
             grid.flags[i] = std::uint8_t((count[i] * 2 >= area ? kOpaque : 0) | (count[i] * 16 >= area ? kSome : 0) |
-                                         (float(dark[i]) * 2 >= area ? kDark : 0));
+                                         (dark[i] * 2 >= area ? kDark : 0));
         }
-    std::vector<float>().swap(sum);
+    std::vector<std::uint32_t>().swap(sum);
     std::vector<std::uint32_t>().swap(dark);
     // The guide: the area means smoothed over the neighbouring new pixels.
     std::vector<float> guide(n);
@@ -144,24 +141,27 @@ Grid gridOf(const GreyPicture& picture, const PictureBox& frame, int width, int 
                 }
             guide[grid.index(cx, cy)] = weights > 0 ? s / weights : float(GreyPicture::kWhite);
         }
-    std::vector<float>().swap(count);
+    std::vector<std::uint32_t>().swap(count);
     std::vector<float> weighted(n, 0), weights(n, 0);
     constexpr float kEven = 0.02f * float(GreyPicture::kWhite);  // keeps a flat area its plain mean
     for (int cy = 0; cy < height; ++cy)
         for (int y = ys[std::size_t(cy)]; y < ys[std::size_t(cy) + 1]; ++y) {
-            const std::uint16_t* row = picture.row(y) + frame.x;
-            const float* g = guide.data() + grid.index(0, cy);
-            float* wl = weighted.data() + grid.index(0, cy);
-            float* ws = weights.data() + grid.index(0, cy);
-            for (int x = 0; x < frame.width; ++x) {
-                const std::uint16_t v = row[x];
-                if (!opaque(v))
-                    continue;
-                const int cell = cellOfX[std::size_t(x)];
-                const float l = v == GreyPicture::kBlack ? 0.0f : float(v);
-                const float w = std::abs(l - g[cell]) + kEven;
-                wl[cell] += w * l;
-                ws[cell] += w;
+            const std::uint16_t* row = picture.row(y);
+            const std::size_t base = grid.index(0, cy);
+            for (int cx = 0; cx < width; ++cx) {
+                const float g = guide[base + std::size_t(cx)];
+                float wl = 0, ws = 0;
+                for (int x = xs[std::size_t(cx)]; x < xs[std::size_t(cx) + 1]; ++x) {
+                    const std::uint16_t v = row[x];
+                    if (!opaque(v))
+                        continue;
+                    const float l = v == GreyPicture::kBlack ? 0.0f : float(v);
+                    const float w = std::abs(l - g) + kEven;
+                    wl += w * l;
+                    ws += w;
+                }
+                weighted[base + std::size_t(cx)] += wl;
+                weights[base + std::size_t(cx)] += ws;
             }
         }
     for (std::size_t i = 0; i < n; ++i)

@@ -191,7 +191,7 @@ std::string Session::fit(int pose)
     palvorn::PoseState state = poseOf(pose);
     if (!state.source.picture)
         return kNoPicture;
-    const std::optional<int> fits = palvorn::fitScaleFor(*state.source.picture, state.source.conversion);
+    const std::optional<int> fits = fitScaleOf(state.source);
     if (!fits)
         return "This picture of " + std::to_string(state.source.picture->width()) + " x " +
                std::to_string(state.source.picture->height()) + " pixels is too large to fit: even at " +
@@ -221,6 +221,20 @@ std::string Session::useForAllPoses(int pose)
                                                               std::move(after), pose),
                        document_);
     return {};
+}
+
+std::optional<int> Session::fitScaleOf(const palvorn::PoseSource& source) const
+{
+    const palvorn::Conversion& c = source.conversion;
+    if (!source.picture || c.mode != palvorn::ConvertMode::Auto || c.keepBackground)
+        return source.picture ? palvorn::fitScaleFor(*source.picture, c) : std::nullopt;
+    for (const Framed& f : framed_)
+        if (f.picture.lock() == source.picture)
+            return palvorn::fitScale(f.frame.width, f.frame.height);
+    if (framed_.size() == std::size_t(palvorn::kPoses))
+        framed_.erase(framed_.begin());
+    framed_.push_back({source.picture, palvorn::autoFrame(*source.picture, c)});
+    return palvorn::fitScale(framed_.back().frame.width, framed_.back().frame.height);
 }
 
 std::string Session::startNote(int pose) const

@@ -97,7 +97,7 @@ val poseStateObject(const web::Session& s, int pose, const palvorn::PoseState& s
     o.set("scale", c.scale);
     o.set("keepBackground", c.keepBackground);
     o.set("outline", c.outline);
-    const std::optional<int> fits = picture ? palvorn::fitScaleFor(*picture, c) : std::nullopt;
+    const std::optional<int> fits = s.fitScaleOf(state.source);
     o.set("fitScale", fits ? val(*fits) : val::null());
     return o;
 }
