@@ -101,9 +101,8 @@ QList<QCommandLineOption> options()
                        "floyd-steinberg, atkinson or ordered (dithers around it), auto\n"
                        "(the subject found, its background cleared, framed, outlined and\n"
                        "drawn from its own tones); left out, each picture keeps the\n"
-                       "conversion it starts with: exact when it has pure black, else\n"
-                       "threshold at " +
-                           std::to_string(palvorn::kDefaultThreshold) + " (and always for JPEG and WebP)",
+                       "conversion it starts with: exact for plain two-tone art (only\n"
+                       "black, white or transparent pixels), else auto",
                        q(modeWords("|"))));
     list.append(option("--background",
                        "with auto: clear (the default) draws the subject alone, framed;\n"
