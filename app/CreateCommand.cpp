@@ -179,6 +179,7 @@ struct PoseSteps {
     palvorn::PictureSteps steps;
     bool convertGiven = false;  // --convert given: every picture gets it
     bool fit = false;           // --fit: each picture's own largest scale that fits
+    bool scaleGiven = false;    // --scale given: every picture at it
 };
 
 // Takes a picture's steps into pose i of enemy; 0 when kept, else the refusal.
@@ -191,6 +192,8 @@ int keepPose(palvorn::Enemy& enemy, int i, const TakenPicture& taken, const QStr
     if (!asked.convertGiven) {
         steps.conversion.mode = taken.conversion.mode;
         steps.conversion.threshold = taken.conversion.threshold;
+        if (!asked.scaleGiven)
+            steps.conversion.scale = taken.conversion.scale;  // Auto starts fitted
     }
     if (asked.fit) {
         // Auto frames the subject, so Fit scales the subject's box.
@@ -308,6 +311,7 @@ int takeOptions(const QCommandLineParser& parser, palvorn::Enemy& enemy, PoseSte
                                     steps.conversion.scale))
         return *refused;
     pose.fit = parser.isSet(QStringLiteral("fit"));
+    pose.scaleGiven = parser.isSet(QStringLiteral("scale"));
     if (pose.fit && parser.isSet(QStringLiteral("scale")))
         return refuse("--fit", "picks each picture's scale itself; give --scale or --fit, not both");
     steps.invert = parser.isSet(QStringLiteral("invert"));

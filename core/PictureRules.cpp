@@ -53,7 +53,9 @@ Conversion startingConversionOf(const GreyPicture& picture)
 {
     if (plainTwoTone(picture))
         return {};
-    return {ConvertMode::Auto, kDefaultThreshold, kMaxScale};
+    Conversion start{ConvertMode::Auto, kDefaultThreshold, kMaxScale};
+    start.scale = fitScaleFor(picture, start).value_or(kMinScale);
+    return start;
 }
 
 std::string noPureBlackNote(int threshold)

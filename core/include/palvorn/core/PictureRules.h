@@ -51,7 +51,9 @@ StartingConversion startingConversion(bool anyPureBlack, bool anyDark, const cha
 
 // The conversion a picture is taken at: Exact black for plain two-tone art
 // (plainTwoTone in Auto.h: only pure black, pure white or transparent
-// pixels), Auto at the default threshold for any other picture.
+// pixels) at full size; any other picture at Auto, at the default threshold
+// and Fit's scale for its subject (kMinScale when even that is over the
+// limit), so that the enemy fills the sprite from the start.
 Conversion startingConversionOf(const GreyPicture& picture);
 
 // Throws std::invalid_argument unless `marked` is empty (nothing marked) or

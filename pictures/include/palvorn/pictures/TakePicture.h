@@ -49,8 +49,9 @@ struct TakenPicture {
     {
     }
 
-    // The picture under `conversion`: always convert(*picture, conversion),
-    // of the picture's own size, as taken (conversion.scale is 100).
+    // The picture under `conversion`: always convert(*picture, conversion):
+    // of the picture's own size at Exact black (conversion.scale is 100),
+    // the subject fitted at Auto.
     palvorn::Sprite sprite;
     palvorn::Sprite marked;
     // The picture as the conversions see it. Never null for a picture taken
