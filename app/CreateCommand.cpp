@@ -6,8 +6,10 @@
 #include <vector>
 
 #include <palvorn/script/BuildReport.h>
+#include <palvorn/core/Auto.h>
 #include <palvorn/core/Create.h>
 #include <palvorn/platform/Folders.h>
+#include <palvorn/core/PictureRules.h>
 #include <palvorn/core/PictureSteps.h>
 #include <palvorn/core/Rules.h>
 #include <palvorn/core/Scale.h>
@@ -96,13 +98,20 @@ QList<QCommandLineOption> options()
     list.append(option("--convert",
                        "how every picture becomes its sprite: exact (only opaque pure\n"
                        "black is set), threshold (darker than --threshold),\n"
-                       "floyd-steinberg, atkinson or ordered (dithers around it); left\n"
-                       "out, each picture keeps the conversion it starts with: exact\n"
-                       "when it has pure black, else threshold at " +
-                           std::to_string(palvorn::kDefaultThreshold) +
-                           " (and always for\n"
-                           "JPEG and WebP)",
+                       "floyd-steinberg, atkinson or ordered (dithers around it), auto\n"
+                       "(the subject found, its background cleared, framed, outlined and\n"
+                       "drawn from its own tones); left out, each picture keeps the\n"
+                       "conversion it starts with: exact for plain two-tone art (only\n"
+                       "black, white or transparent pixels), else auto",
                        q(modeWords("|"))));
+    list.append(option("--background",
+                       "with auto: clear (the default) draws the subject alone, framed;\n"
+                       "keep draws the whole picture",
+                       QStringLiteral("keep|clear")));
+    list.append(option("--outline",
+                       "with auto: on (the default) sets the pixels where the subject\n"
+                       "meets the background; off leaves them to its tones",
+                       QStringLiteral("on|off")));
     list.append(option("--threshold",
                        "percent of full brightness, " + rangeText({palvorn::kMinThreshold, palvorn::kMaxThreshold}) +
                            "; " + std::to_string(palvorn::kDefaultThreshold) + " when left out",
@@ -170,6 +179,7 @@ struct PoseSteps {
     palvorn::PictureSteps steps;
     bool convertGiven = false;  // --convert given: every picture gets it
     bool fit = false;           // --fit: each picture's own largest scale that fits
+    bool scaleGiven = false;    // --scale given: every picture at it
 };
 
 // Takes a picture's steps into pose i of enemy; 0 when kept, else the refusal.
@@ -177,19 +187,22 @@ int keepPose(palvorn::Enemy& enemy, int i, const TakenPicture& taken, const QStr
              Notes& notes)
 {
     palvorn::PictureSteps steps = asked.steps;
+    if (!taken.picture)
+        return refuse(picture, "could not be read again for converting");
     if (!asked.convertGiven) {
         steps.conversion.mode = taken.conversion.mode;
         steps.conversion.threshold = taken.conversion.threshold;
+        if (!asked.scaleGiven)
+            steps.conversion.scale = taken.conversion.scale;  // Auto starts fitted
     }
     if (asked.fit) {
-        const std::optional<int> scale = palvorn::fitScale(taken.picture->width(), taken.picture->height());
+        // Auto frames the subject, so Fit scales the subject's box.
+        const std::optional<int> scale = palvorn::fitScaleFor(*taken.picture, steps.conversion);
         if (!scale)
             return refuse(picture, "does not fit into " + std::to_string(palvorn::kSizeLimit) + " bytes even at " +
                                        std::to_string(palvorn::kMinScale) + " %");
         steps.conversion.scale = *scale;
     }
-    if (!taken.picture)
-        return refuse(picture, "could not be read again for converting");
     const palvorn::MarkedSprite done = palvorn::applyPictureSteps(*taken.picture, steps);
     enemy.sprites[static_cast<std::size_t>(i)] = done.sprite;
     if (const QString note = pictureNote(done.sprite, done.marked); !note.isEmpty())
@@ -240,6 +253,24 @@ int takePoses(const QCommandLineParser& parser, QStringList& pictures, palvorn::
     return kDone;
 }
 
+// An option of Auto's, one of two words: `flag` is whether it is `yes`.
+// Refused with another word, or with a --convert other than auto.
+std::optional<int> autoOption(const QCommandLineParser& parser, const PoseSteps& pose, const char* name,
+                              const char* yes, const char* no, bool& flag)
+{
+    const QString option = QString::fromLatin1(name);
+    if (!parser.isSet(option))
+        return std::nullopt;
+    const std::string word = parser.value(option).toStdString();
+    const std::string dashed = std::string("--") + name;
+    if (word != yes && word != no)
+        return refuse(dashed, inQuotes(word) + " is neither " + yes + " nor " + no);
+    if (pose.convertGiven && pose.steps.conversion.mode != palvorn::ConvertMode::Auto)
+        return refuse(dashed, "counts only with --convert auto");
+    flag = word == yes;
+    return std::nullopt;
+}
+
 // The values, the item and the picture steps from the options; 0 when all
 // are taken, else the refusal.
 int takeOptions(const QCommandLineParser& parser, palvorn::Enemy& enemy, PoseSteps& pose)
@@ -270,10 +301,17 @@ int takeOptions(const QCommandLineParser& parser, palvorn::Enemy& enemy, PoseSte
     s.maxHP = parser.value(QStringLiteral("max-hp")).toStdString();
     if (parser.isSet(QStringLiteral("threshold")) && steps.conversion.mode == palvorn::ConvertMode::ExactBlack)
         return refuse("--threshold", "counts only with a --convert other than exact");
+    if (auto refused = autoOption(parser, pose, "background", "keep", "clear", steps.conversion.keepBackground))
+        return *refused;
+    bool outlineOff = false;
+    if (auto refused = autoOption(parser, pose, "outline", "off", "on", outlineOff))
+        return *refused;
+    steps.conversion.outline = !outlineOff;
     if (auto refused = numberOption(parser, QStringLiteral("scale"), 3, {palvorn::kMinScale, palvorn::kMaxScale},
                                     steps.conversion.scale))
         return *refused;
     pose.fit = parser.isSet(QStringLiteral("fit"));
+    pose.scaleGiven = parser.isSet(QStringLiteral("scale"));
     if (pose.fit && parser.isSet(QStringLiteral("scale")))
         return refuse("--fit", "picks each picture's scale itself; give --scale or --fit, not both");
     steps.invert = parser.isSet(QStringLiteral("invert"));

@@ -1,5 +1,6 @@
 #include <palvorn/core/Convert.h>
 
+#include <palvorn/core/Auto.h>
 #include <palvorn/core/Scale.h>
 
 #include <array>
@@ -21,6 +22,7 @@ constexpr std::array<ModeNames, kConvertModes> kModeNames{{
     {ConvertMode::FloydSteinberg, "Floyd-Steinberg dither", "floyd-steinberg"},
     {ConvertMode::Atkinson, "Atkinson dither", "atkinson"},
     {ConvertMode::Ordered, "Ordered dither", "ordered"},
+    {ConvertMode::Auto, "Auto", "auto"},
 }};
 
 const ModeNames& namesOf(ConvertMode mode)
@@ -177,6 +179,8 @@ Converted convert(const GreyPicture& original, const Conversion& conversion)
     if (conversion.threshold < kMinThreshold || conversion.threshold > kMaxThreshold)
         throw std::invalid_argument("threshold " + std::to_string(conversion.threshold) + " is outside " +
                                     std::to_string(kMinThreshold) + ".." + std::to_string(kMaxThreshold));
+    if (conversion.mode == ConvertMode::Auto)
+        return autoConverted(original, conversion);
     // Scaled from the original each time, so no change of scale loses anything.
     GreyPicture scaled;
     if (conversion.scale != kMaxScale)
@@ -242,6 +246,8 @@ Converted convert(const GreyPicture& original, const Conversion& conversion)
             e[2][i] += share;
         });
         break;
+    case ConvertMode::Auto:
+        break;  // handled above
     }
 
     // The marks: dark-looking pixels the conversion left clear.

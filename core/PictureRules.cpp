@@ -1,5 +1,7 @@
 #include <palvorn/core/PictureRules.h>
 
+#include <palvorn/core/Auto.h>
+
 #include <algorithm>
 #include <bit>
 #include <stdexcept>
@@ -45,6 +47,15 @@ StartingConversion startingConversion(bool anyPureBlack, bool anyDark, const cha
     return {{ConvertMode::Threshold, kDefaultThreshold, kMaxScale},
             lossyFormat && anyPureBlack ? filled(kLossyThresholdNote, {lossyFormat, std::to_string(kDefaultThreshold)})
                                         : noPureBlackNote(kDefaultThreshold)};
+}
+
+Conversion startingConversionOf(const GreyPicture& picture)
+{
+    if (plainTwoTone(picture))
+        return {};
+    Conversion start{ConvertMode::Auto, kDefaultThreshold, kMaxScale};
+    start.scale = fitScaleFor(picture, start).value_or(kMinScale);
+    return start;
 }
 
 std::string noPureBlackNote(int threshold)

@@ -83,13 +83,21 @@ std::optional<std::array<PoseState, kPoses>> sheetPoses(const Sprite& sprite, co
     for (std::size_t i = 0; i < poses.size(); ++i) {
         const PixelRect& part = (*parts)[i];
         PoseState& pose = poses[i];
-        pose.sprite = cropped(sprite, part);
-        if (!marked.isEmpty())
-            pose.marked = cropped(marked, part);
+        pose.source.conversion = source.conversion;
         if (source.picture)
             pose.source.picture = std::make_shared<const GreyPicture>(
                 source.picture->cropped(part.left, part.top, part.width, part.height));
-        pose.source.conversion = source.conversion;
+        if (source.picture && source.conversion.mode == ConvertMode::Auto) {
+            // Each part its own subject, framed: the sheet's sprite is framed
+            // to the subjects of all five together.
+            Converted own = convert(*pose.source.picture, source.conversion);
+            pose.sprite = std::move(own.sprite);
+            pose.marked = std::move(own.marked);
+            continue;
+        }
+        pose.sprite = cropped(sprite, part);
+        if (!marked.isEmpty())
+            pose.marked = cropped(marked, part);
     }
     return poses;
 }

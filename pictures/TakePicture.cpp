@@ -160,19 +160,18 @@ QString thresholdNote(const char* lossyFormat, bool anyPureBlack)
     return QString::fromStdString(palvorn::startingConversion(anyPureBlack, true, lossyFormat).note);
 }
 
-void startConversion(TakenPicture& taken, const char* lossyFormat)
+void startConversion(TakenPicture& taken, const char*)
 {
-    if (!taken.picture || taken.conversion.mode != palvorn::ConvertMode::ExactBlack)
-        return;  // none to convert, or the decoder packed it at its start already
-    palvorn::StartingConversion start =
-        palvorn::startingConversion(palvorn::anySet(taken.sprite), palvorn::anySet(taken.marked), lossyFormat);
-    if (start.conversion.mode == palvorn::ConvertMode::ExactBlack)
+    if (!taken.picture)
         return;
-    taken.conversion = start.conversion;
+    const palvorn::Conversion start = palvorn::startingConversionOf(*taken.picture);
+    if (start == taken.conversion)
+        return;  // the decoder packed it so already
+    taken.conversion = start;
     palvorn::Converted converted = palvorn::convert(*taken.picture, taken.conversion);
     taken.sprite = std::move(converted.sprite);
     taken.marked = std::move(converted.marked);
-    taken.note = QString::fromStdString(start.note);
+    taken.note.clear();
 }
 
 TakenPicture takePictureFile(const QString& path)

@@ -31,6 +31,42 @@
 <context>
     <name>ConversionControls</name>
     <message>
+        <source>Keep background</source>
+        <translation>Garder le fond</translation>
+    </message>
+    <message>
+        <source>Outline</source>
+        <translation>Contour</translation>
+    </message>
+    <message>
+        <source>Draw the whole picture; otherwise only the subject, framed, with the background clear</source>
+        <translation>Dessiner toute l&apos;image ; sinon seulement le sujet, cadré, sur un fond vide</translation>
+    </message>
+    <message>
+        <source>Only Auto finds the subject and its background</source>
+        <translation>Seul Auto trouve le sujet et son fond</translation>
+    </message>
+    <message>
+        <source>Set the pixels where the subject meets the background</source>
+        <translation>Allumer les pixels où le sujet touche le fond</translation>
+    </message>
+    <message>
+        <source>Only Auto outlines the subject</source>
+        <translation>Seul Auto trace le contour du sujet</translation>
+    </message>
+    <message>
+        <source>How much of the subject&apos;s inside is drawn dark</source>
+        <translation>Quelle part de l&apos;intérieur du sujet est dessinée en sombre</translation>
+    </message>
+    <message>
+        <source>Clear background</source>
+        <translation>Fond vide</translation>
+    </message>
+    <message>
+        <source>No outline</source>
+        <translation>Sans contour</translation>
+    </message>
+    <message>
         <source>No picture to convert: this sprite was opened, drawn here, or taken from a picture too large to keep.</source>
         <translation>Aucune image à convertir : ce sprite a été ouvert, dessiné ici ou tiré d&apos;une image trop grande pour être gardée.</translation>
     </message>
@@ -731,6 +767,10 @@ le script de construction n&apos;a pas pu être lancé : %1</translation>
     <message>
         <source>Ordered dither</source>
         <translation>Tramage ordonné</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Auto</translation>
     </message>
     <message>
         <source>Min HP</source>

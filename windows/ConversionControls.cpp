@@ -1,5 +1,6 @@
 #include "ConversionControls.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
@@ -17,6 +18,7 @@
 #include "CoreText.h"
 #include "EnemyModel.h"
 #include <palvorn/platform/Platform.h>
+#include <palvorn/core/Auto.h>
 #include <palvorn/core/Rules.h>
 #include <palvorn/core/Scale.h>
 #include "Widgets.h"
@@ -34,10 +36,11 @@ QString thresholdText(int value)
     return QCoreApplication::translate("ConversionControls", "Threshold: %1%").arg(value);
 }
 
-// The largest scale that fits the pose's picture into the size limit.
+// The largest scale that fits the pose's picture (Auto: its subject's
+// frame) into the size limit.
 std::optional<int> fitOf(const palvorn::PoseState& state)
 {
-    return palvorn::fitScale(state.source.picture->width(), state.source.picture->height());
+    return palvorn::fitScaleFor(*state.source.picture, state.source.conversion);
 }
 
 bool isSteppingKey(int key)
@@ -61,6 +64,12 @@ ConversionControls::ConversionControls(EnemyModel& model, QWidget* parent) : QWi
     thresholdSlider_->setRange(palvorn::kMinThreshold, palvorn::kMaxThreshold);
     thresholdSlider_->setValue(palvorn::kDefaultThreshold);
     thresholdSlider_->setPageStep(10);
+
+    keepBackgroundBox_ = new QCheckBox(tr("Keep background"), this);
+    keepBackgroundBox_->setObjectName(QStringLiteral("KeepBackgroundBox"));
+    outlineBox_ = new QCheckBox(tr("Outline"), this);
+    outlineBox_->setObjectName(QStringLiteral("OutlineBox"));
+    outlineBox_->setChecked(true);
 
     scaleBox_ = new QSpinBox(this);
     scaleBox_->setObjectName(QStringLiteral("ScaleBox"));
@@ -89,12 +98,19 @@ ConversionControls::ConversionControls(EnemyModel& model, QWidget* parent) : QWi
     column->addWidget(modeBox_);
     column->addWidget(thresholdLabel_);
     column->addWidget(thresholdSlider_);
+    auto* autoRow = new QHBoxLayout;
+    autoRow->addWidget(keepBackgroundBox_);
+    autoRow->addWidget(outlineBox_);
+    autoRow->addStretch(1);
+    column->addLayout(autoRow);
     column->addLayout(scaleRow);
     column->addWidget(applyAllButton_, 0, Qt::AlignRight);
 
     connect(modeBox_, &QComboBox::currentIndexChanged, this, &ConversionControls::changeMode);
     connect(thresholdSlider_, &QSlider::valueChanged, this, &ConversionControls::moveThreshold);
     connect(thresholdSlider_, &QSlider::sliderReleased, this, &ConversionControls::endDrag);
+    connect(keepBackgroundBox_, &QCheckBox::toggled, this, &ConversionControls::changeAutoOptions);
+    connect(outlineBox_, &QCheckBox::toggled, this, &ConversionControls::changeAutoOptions);
     connect(scaleBox_, &QSpinBox::valueChanged, this, &ConversionControls::changeScale);
     connect(wheelEnd_, &QTimer::timeout, this, &ConversionControls::endHold);
     connect(fitButton_, &QPushButton::clicked, this, &ConversionControls::fit);
@@ -111,9 +127,21 @@ void ConversionControls::showPose(int pose)
     {
         const QSignalBlocker blockMode(modeBox_);
         const QSignalBlocker blockThreshold(thresholdSlider_);
+        const QSignalBlocker blockKeep(keepBackgroundBox_);
+        const QSignalBlocker blockOutline(outlineBox_);
         modeBox_->setCurrentIndex(static_cast<int>(conversion.mode));
         thresholdSlider_->setValue(conversion.threshold);
+        keepBackgroundBox_->setChecked(conversion.keepBackground);
+        outlineBox_->setChecked(conversion.outline);
     }
+    const bool isAuto = hasPicture && conversion.mode == palvorn::ConvertMode::Auto;
+    keepBackgroundBox_->setEnabled(isAuto);
+    outlineBox_->setEnabled(isAuto);
+    keepBackgroundBox_->setToolTip(isAuto ? tr("Draw the whole picture; otherwise only the subject, framed, "
+                                               "with the background clear")
+                                          : tr("Only Auto finds the subject and its background"));
+    outlineBox_->setToolTip(isAuto ? tr("Set the pixels where the subject meets the background")
+                                   : tr("Only Auto outlines the subject"));
     thresholdLabel_->setText(thresholdText(conversion.threshold));
     const bool thresholdCounts = hasPicture && conversion.mode != palvorn::ConvertMode::ExactBlack;
     modeBox_->setEnabled(hasPicture);
@@ -122,6 +150,7 @@ void ConversionControls::showPose(int pose)
     const QString noPicture = hasPicture ? QString() : tr(hasSprite ? kNoPictureTip : kNoSpriteTip);
     modeBox_->setToolTip(hasPicture ? tr("How the picture becomes the sprite") : noPicture);
     const QString thresholdTip = !hasPicture ? noPicture
+                                 : isAuto    ? tr("How much of the subject's inside is drawn dark")
                                  : thresholdCounts
                                      ? tr("How dark a pixel must be to be set, in percent of full brightness")
                                      : tr("Exact black sets fully opaque pure black only: it has no threshold");
@@ -175,6 +204,23 @@ void ConversionControls::changeMode(int index)
     const QString name =
         tr("%1 for %2").arg(coreText(palvorn::convertModeName(conversion.mode)), widgets::poseName(pose_));
     model_.changePose(pose_, name, palvorn::reconverted(state, conversion));
+}
+
+void ConversionControls::changeAutoOptions()
+{
+    const palvorn::PoseState state = model_.pose(pose_);
+    if (!state.source.picture)
+        return;  // disabled: nothing to convert
+    palvorn::Conversion conversion = state.source.conversion;
+    conversion.keepBackground = keepBackgroundBox_->isChecked();
+    conversion.outline = outlineBox_->isChecked();
+    if (conversion == state.source.conversion)
+        return;
+    const QString what = conversion.keepBackground != state.source.conversion.keepBackground
+                             ? (conversion.keepBackground ? tr("Keep background") : tr("Clear background"))
+                             : (conversion.outline ? tr("Outline") : tr("No outline"));
+    model_.changePose(pose_, tr("%1 for %2").arg(what, widgets::poseName(pose_)),
+                      palvorn::reconverted(state, conversion));
 }
 
 void ConversionControls::moveThreshold(int value)

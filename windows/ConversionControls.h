@@ -1,15 +1,15 @@
 #pragma once
 // How a pose's kept picture becomes its sprite: the conversion box, the
-// threshold slider, the scale box with Fit, and giving this conversion to
-// every pose. A choice is one change on the model; a drag of the slider, or
-// a hold of the scale box (arrows held, keys repeating, the wheel turning),
-// is one live edit, shown as it goes and one change when it ends. A widget
-// of its own, the controls in a column, which the pose editor places.
+// threshold slider, Auto's two options (keep the background, outline), the
+// scale box with Fit, and giving this conversion to every pose. A choice is one change on the model; a drag of the
+// slider, or a hold of the scale box (arrows held, keys repeating, the wheel turning), is one live edit, shown as it
+// goes and one change when it ends. A widget of its own, the controls in a column, which the pose editor places.
 
 #include <QWidget>
 
 #include <palvorn/core/History.h>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QSlider;
@@ -33,6 +33,7 @@ private slots:
     void moveThreshold(int value);
     void endDrag();
     void changeScale(int value);
+    void changeAutoOptions();
     void endHold();
     void fit();
     void applyToAll();
@@ -50,6 +51,8 @@ private:
     QComboBox* modeBox_ = nullptr;
     QLabel* thresholdLabel_ = nullptr;
     QSlider* thresholdSlider_ = nullptr;
+    QCheckBox* keepBackgroundBox_ = nullptr;
+    QCheckBox* outlineBox_ = nullptr;
     QSpinBox* scaleBox_ = nullptr;
     QPushButton* fitButton_ = nullptr;
     QPushButton* applyAllButton_ = nullptr;

@@ -25,6 +25,7 @@ constexpr const char* kTexts[] = {
     QT_TRANSLATE_NOOP("core", "Floyd-Steinberg dither"),
     QT_TRANSLATE_NOOP("core", "Atkinson dither"),
     QT_TRANSLATE_NOOP("core", "Ordered dither"),
+    QT_TRANSLATE_NOOP("core", "Auto"),
     QT_TRANSLATE_NOOP("core", "Min HP"),
     QT_TRANSLATE_NOOP("core", "Max HP"),
     QT_TRANSLATE_NOOP("core", "High Defense"),

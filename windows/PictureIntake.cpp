@@ -44,15 +44,18 @@ constexpr const char* kPictureFormats[] = {"image/png",   "image/gif",  "image/b
 bool g_waitForEachIntake = false;
 
 // The state a taken picture gives a pose that was `before`: its sprite, its
-// marks when they fit, and its picture when its conversion is the sprite,
-// at its starting mode and own size with the pose's threshold. Touches no
+// marks when they fit, and its picture when its conversion is the sprite
+// (the picture's size, or Auto's frame of it), at its starting mode and own
+// size with the pose's threshold. Touches no
 // widget and no model: it runs on the worker.
 palvorn::PoseState poseAfter(const TakenPicture& taken, const palvorn::PoseSource& before)
 {
     const bool marksFit =
         taken.marked.width() == taken.sprite.width() && taken.marked.height() == taken.sprite.height();
-    const bool keep = taken.picture && taken.picture->width() == taken.sprite.width() &&
-                      taken.picture->height() == taken.sprite.height();
+    const bool keep =
+        taken.picture &&
+        (taken.conversion.mode == palvorn::ConvertMode::Auto ||
+         (taken.picture->width() == taken.sprite.width() && taken.picture->height() == taken.sprite.height()));
     palvorn::PoseState after{taken.sprite, marksFit ? taken.marked : palvorn::Sprite{}, before};
     after.source.picture = keep ? taken.picture : nullptr;
     after.source.conversion.mode = taken.conversion.mode;

@@ -77,9 +77,13 @@ void TestCommandLine::refusals_data()
     QTest::newRow("name leaving the folder") << QStringList{"--name", "../x"} << "--name: The name \"../x\" cannot";
     QTest::newRow("missing name") << QStringList{"--name", "<drop>"} << "--name: is missing";
     QTest::newRow("unknown option") << QStringList{"--colour", "red"} << "--colour: is not an option";
+    QTest::newRow("background neither word") << QStringList{"--convert", "auto", "--background", "white"}
+                                             << "--background: \"white\" is neither keep nor clear";
+    QTest::newRow("outline without auto")
+        << QStringList{"--convert", "ordered", "--outline", "off"} << "--outline: counts only with --convert auto";
     QTest::newRow("unknown conversion") << QStringList{"--convert", "blur"}
                                         << "--convert: \"blur\" is not a conversion; the conversions are exact, "
-                                           "threshold, floyd-steinberg, atkinson, ordered\n";
+                                           "threshold, floyd-steinberg, atkinson, ordered, auto\n";
     for (const char* threshold : {"0", "100", "050", "4x", ""})
         QTest::addRow("threshold \"%s\"", threshold)
             << QStringList{"--convert", "ordered", "--threshold", threshold}
@@ -204,8 +208,9 @@ void TestCommandLine::helpAndVersion()
     QCOMPARE(help.status, 0);
     QVERIFY(help.out.contains(QStringLiteral("palvorn-enemy-creator create --name NAME")));
     for (const char* option :
-         {"[--convert exact|threshold|floyd-steinberg|atkinson|ordered]", "[--threshold N]", "[--invert]", "[--flip-h]",
-          "[--flip-v]", "[--trim]", "in the order convert,\n              invert, flip-h, flip-v, trim"})
+         {"[--convert exact|threshold|floyd-steinberg|atkinson|ordered|auto]", "[--background keep|clear]",
+          "[--outline on|off]", "[--threshold N]", "[--invert]", "[--flip-h]", "[--flip-v]", "[--trim]",
+          "in the order convert,\n              invert, flip-h, flip-v, trim"})
         QVERIFY2(help.out.contains(QLatin1String(option)), option);
     const Run version = run({"--version"}, dir_->path());
     QCOMPARE(version.status, 0);
@@ -346,8 +351,11 @@ void TestCommandLine::messages_data()
     missingHurt.last() = QStringLiteral("missing.bmp");
     QTest::newRow("refused picture after a noted one") << missingHurt << true << 1 << "missing.bmp: "
                                                        << "dark pixel" << 1;
-    QTest::newRow("noted picture, written") << slimeArgs() << true << 0 << "high attack sprite: 2 dark pixels"
-                                            << "usage" << 1;
+    // Exact black: the two dark greys make high.bmp more than two-tone art,
+    // which would start at Auto and draw them.
+    QTest::newRow("noted picture, written")
+        << slimeArgs({"--convert", "exact"}) << true << 0 << "high attack sprite: 2 dark pixels"
+        << "usage" << 1;
     QTest::newRow("unknown word") << QStringList{"frob"} << false << 1
                                   << "palvorn-enemy-creator: \"frob\" is neither a command nor an existing file\n"
                                      "Try --help\n"

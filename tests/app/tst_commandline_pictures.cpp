@@ -2,6 +2,8 @@
 // scale and conversion, and pose sheets.
 #include "CommandLineSuite.h"
 
+#include <palvorn/core/Auto.h>
+
 void TestCommandLine::pictureNotes()
 {
     QImage dark = slimePictures()[1];
@@ -11,7 +13,9 @@ void TestCommandLine::pictureNotes()
     QImage blank(8, 3, QImage::Format_RGB32);
     blank.fill(Qt::white);
     QVERIFY(blank.save(dir_->filePath("hurt.bmp")));
-    const Run r = run(slimeArgs({"--name", "Noted"}), dir_->path());
+    // At Exact black: with its two dark greys high.bmp is no longer two-tone
+    // art and would start at Auto, which draws them.
+    const Run r = run(slimeArgs({"--name", "Noted", "--convert", "exact"}), dir_->path());
     QCOMPARE(r.status, 0);
     const QStringList lines = r.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 2);
@@ -29,7 +33,7 @@ void TestCommandLine::notesFollowTheConversion()
     dark.setPixel(0, 1, qRgb(30, 30, 30));
     dark.setPixel(1, 1, qRgb(100, 100, 100));
     QVERIFY(dark.save(dir_->filePath("high.bmp")));
-    const Run exact = run(slimeArgs({"--name", "Exact"}), dir_->path());
+    const Run exact = run(slimeArgs({"--name", "Exact", "--convert", "exact"}), dir_->path());
     QCOMPARE(exact.status, 0);
     QVERIFY2(exact.err.startsWith(QStringLiteral("palvorn-enemy-creator: high.bmp: high attack sprite: 1 dark pixel "
                                                  "will be clear.")),
@@ -39,7 +43,7 @@ void TestCommandLine::notesFollowTheConversion()
     QCOMPARE(converted.status, 0);
     QCOMPARE(converted.err, QString());
     // Inverted, the dark grey Exact black left clear is set: nothing to note.
-    const Run inverted = run(slimeArgs({"--name", "Inv"}) << "--invert", dir_->path());
+    const Run inverted = run(slimeArgs({"--name", "Inv", "--convert", "exact"}) << "--invert", dir_->path());
     QCOMPARE(inverted.status, 0);
     QCOMPARE(inverted.err, QString());
 }
@@ -47,7 +51,10 @@ void TestCommandLine::notesFollowTheConversion()
 void TestCommandLine::pictureSteps_data()
 {
     QTest::addColumn<QStringList>("options");
-    QTest::newRow("exact") << QStringList{};
+    QTest::newRow("each picture's start") << QStringList{};
+    QTest::newRow("auto") << QStringList{"--convert", "auto"};
+    QTest::newRow("auto, background kept, no outline")
+        << QStringList{"--convert", "auto", "--background", "keep", "--outline", "off"};
     QTest::newRow("threshold at 50") << QStringList{"--convert", "threshold"};
     QTest::newRow("threshold at 30") << QStringList{"--convert", "threshold", "--threshold", "30"};
     QTest::newRow("floyd-steinberg") << QStringList{"--convert", "floyd-steinberg"};
@@ -79,6 +86,10 @@ void TestCommandLine::pictureSteps()
             conversion.mode = *palvorn::convertModeFromWord(value.toStdString());
         else if (parts[0] == QLatin1String("--threshold"))
             conversion.threshold = value.toInt();
+        else if (parts[0] == QLatin1String("--background"))
+            conversion.keepBackground = value == QLatin1String("keep");
+        else if (parts[0] == QLatin1String("--outline"))
+            conversion.outline = value == QLatin1String("on");
     }
     // Greys with a little noise inside a white margin, one black pixel, each
     // pose its own.
@@ -99,7 +110,11 @@ void TestCommandLine::pictureSteps()
 
         const TakenPicture taken = takeImage(image);
         QVERIFY(taken.picture);
-        palvorn::Sprite sprite = palvorn::convert(*taken.picture, conversion).sprite;
+        // Without --convert, the picture's own start (these greys: Auto).
+        palvorn::Conversion used = conversion;
+        if (!options.join(' ').contains(QLatin1String("--convert")))
+            used.mode = taken.conversion.mode;
+        palvorn::Sprite sprite = palvorn::convert(*taken.picture, used).sprite;
         if (options.contains(QLatin1String("--invert")))
             sprite = palvorn::inverted(sprite);
         if (options.contains(QLatin1String("--flip-h")))
@@ -136,7 +151,7 @@ void TestCommandLine::scaleFitAndConversion_data()
     QTest::newRow("fit") << QStringList{"--fit"} << "black 300x200" << QString();
     QTest::newRow("fit then threshold and trim")
         << QStringList{"--fit", "--convert", "threshold", "--trim"} << "grey 300x200" << QString();
-    // No pure black: starts at Threshold 50 unless --convert says exact.
+    // Greys: starts at Auto unless --convert says exact.
     QTest::newRow("no black, starting conversion") << QStringList{} << "grey 20x16" << QString();
     QTest::newRow("no black, --convert exact") << QStringList{"--convert", "exact"} << "grey 20x16" << QString();
     QTest::newRow("scale 0") << QStringList{"--scale", "0"} << "black 36x30"
@@ -193,7 +208,7 @@ void TestCommandLine::scaleFitAndConversion()
         if (convert >= 0)
             conversion.mode = *palvorn::convertModeFromWord(options[convert + 1].toStdString());
         if (options.contains(QLatin1String("--fit")))
-            conversion.scale = palvorn::fitScale(image.width(), image.height()).value();
+            conversion.scale = palvorn::fitScaleFor(*taken.picture, conversion).value();
         const int scale = options.indexOf(QLatin1String("--scale"));
         if (scale >= 0)
             conversion.scale = options[scale + 1].toInt();
@@ -202,9 +217,9 @@ void TestCommandLine::scaleFitAndConversion()
         palvorn::Sprite sprite = palvorn::convert(*taken.picture, conversion).sprite;
         if (options.contains(QLatin1String("--trim")) && !palvorn::setBounds(sprite).isEmpty())
             sprite = palvorn::cropped(sprite, palvorn::setBounds(sprite));
-        // No pure black: Threshold to start with, Exact black when asked.
+        // Greys: Auto to start with, Exact black when asked.
         if (pose == 0 && kind[0] == QLatin1String("grey") && convert < 0)
-            QCOMPARE(conversion.mode, palvorn::ConvertMode::Threshold);
+            QCOMPARE(conversion.mode, palvorn::ConvertMode::Auto);
         if (pose == 0 && convert >= 0 && options[convert + 1] == QLatin1String("exact"))
             QCOMPARE(conversion.mode, palvorn::ConvertMode::ExactBlack);
         expected << QStringLiteral("expected%1.png").arg(pose);

@@ -244,15 +244,18 @@ void TestConvert::marksUnderEveryMode()
                               {GreyPicture::kBlack, 100, GreyPicture::kFaintDark, GreyPicture::kFaint, kWhite, 6000,
                                GreyPicture::kTransparent});
     const std::vector<bool> looksDark{true, true, true, false, false, true, false};
+    // Auto frames the subject, so its sprite is not the picture's size (tst_auto).
     for (int m = 0; m < palvorn::kConvertModes; ++m)
-        for (int t : {1, 50, 99}) {
-            const auto converted = palvorn::convert(picture, {ConvertMode(m), t});
-            for (int x = 0; x < picture.width(); ++x) {
-                const bool set = converted.sprite.pixel(x, 0);
-                QCOMPARE(converted.marked.pixel(x, 0), looksDark[std::size_t(x)] && !set);
+        if (ConvertMode(m) != ConvertMode::Auto)
+            for (int t : {1, 50, 99}) {
+                const auto converted = palvorn::convert(picture, {ConvertMode(m), t});
+                for (int x = 0; x < picture.width(); ++x) {
+                    const bool set = converted.sprite.pixel(x, 0);
+                    QCOMPARE(converted.marked.pixel(x, 0), looksDark[std::size_t(x)] && !set);
+                }
+                QVERIFY(!converted.sprite.pixel(2, 0) && !converted.sprite.pixel(3, 0) &&
+                        !converted.sprite.pixel(6, 0));
             }
-            QVERIFY(!converted.sprite.pixel(2, 0) && !converted.sprite.pixel(3, 0) && !converted.sprite.pixel(6, 0));
-        }
     // Exact black sets only the one; the threshold at 50 the dark greys too.
     const auto exact = palvorn::convert(picture, {});
     QCOMPARE(setCount(exact.sprite), 1);
@@ -277,6 +280,7 @@ void TestConvert::modeWords_data()
     QTest::newRow("floyd-steinberg") << "floyd-steinberg" << std::optional(ConvertMode::FloydSteinberg);
     QTest::newRow("atkinson") << "atkinson" << std::optional(ConvertMode::Atkinson);
     QTest::newRow("ordered") << "ordered" << std::optional(ConvertMode::Ordered);
+    QTest::newRow("auto") << "auto" << std::optional(ConvertMode::Auto);
     QTest::newRow("capitalised") << "Threshold" << std::optional<ConvertMode>();
     QTest::newRow("a name, not a word") << "Exact black" << std::optional<ConvertMode>();
     QTest::newRow("a part") << "floyd" << std::optional<ConvertMode>();
@@ -297,8 +301,8 @@ void TestConvert::modeNames()
     QStringList names;
     for (int m = 0; m < palvorn::kConvertModes; ++m)
         names << QString::fromUtf8(palvorn::convertModeName(ConvertMode(m)));
-    QCOMPARE(names,
-             QStringList({"Exact black", "Threshold", "Floyd-Steinberg dither", "Atkinson dither", "Ordered dither"}));
+    QCOMPARE(names, QStringList({"Exact black", "Threshold", "Floyd-Steinberg dither", "Atkinson dither",
+                                 "Ordered dither", "Auto"}));
 }
 
 void TestConvert::pictureLevels()

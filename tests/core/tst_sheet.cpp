@@ -53,6 +53,7 @@ private slots:
     void rule();
     void ruleWithoutTheKeptPicture();
     void posesOfASheet();
+    void posesOfASheetUnderAuto();
     void sheetOut();
     void sheetOutNamesAMissingPose();
     void sheetOutTakenBackGivesTheSamePoses();
@@ -143,6 +144,27 @@ void TestSheet::posesOfASheet()
     QVERIFY(joined);
     QCOMPARE((*joined)[0].sprite, sprite(3, {"X.X"}));
     QVERIFY(!palvorn::sheetPoses(sixRuns, {}, {}));
+}
+
+void TestSheet::posesOfASheetUnderAuto()
+{
+    // Auto frames the whole picture's subjects, so its sprite is not the
+    // picture's size: each part is converted on its own, its own subject framed.
+    const Rows rows{"                ", " #g #g #g #g #g ", " gg gg gg gg g# ", "                "};
+    const auto kept = std::make_shared<const GreyPicture>(picture(rows));
+    const palvorn::Conversion autoConversion{palvorn::ConvertMode::Auto};
+    const palvorn::Converted whole = palvorn::convert(*kept, autoConversion);
+    QCOMPARE(whole.sprite.width(), 14);
+    const auto poses = palvorn::sheetPoses(whole.sprite, whole.marked, {kept, autoConversion});
+    QVERIFY(poses);
+    for (const palvorn::PoseState& pose : *poses) {
+        QVERIFY(pose.source.conversion == autoConversion);
+        const palvorn::Converted own = palvorn::convert(*pose.source.picture, autoConversion);
+        QCOMPARE(pose.sprite, own.sprite);
+        QCOMPARE(pose.marked, own.marked);
+        QCOMPARE(pose.sprite.width(), 2);
+        QCOMPARE(pose.sprite.height(), 2);
+    }
 }
 
 void TestSheet::sheetOut()

@@ -2,7 +2,9 @@
 // reports what came of it and the process's peak resident memory, so that
 // the memory of one taking is measured alone.
 //
-//   take_picture FILE  ->  "W H SET MARKED PEAK_KB", or the refusal on stderr
+//   take_picture FILE  ->  "W H SET MARKED PEAK_KB", or the refusal on stderr;
+//   the picture's size, and its set and marked pixels under Exact black (the
+//   pixels as read, whatever conversion it starts with)
 
 #include <sys/resource.h>
 
@@ -10,6 +12,7 @@
 
 #include <cstdio>
 
+#include <palvorn/core/Convert.h>
 #include <palvorn/pictures/TakePicture.h>
 
 using palvorn::pictures::PictureError;
@@ -40,8 +43,9 @@ int main(int argc, char** argv)
         const TakenPicture taken = takePictureFile(QString::fromLocal8Bit(argv[1]));
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
-        std::printf("%d %d %ld %ld %ld\n", taken.sprite.width(), taken.sprite.height(), count(taken.sprite),
-                    count(taken.marked), usage.ru_maxrss);
+        const palvorn::Converted exact = palvorn::convert(*taken.picture, {});
+        std::printf("%d %d %ld %ld %ld\n", taken.picture->width(), taken.picture->height(), count(exact.sprite),
+                    count(exact.marked), usage.ru_maxrss);
         return 0;
     } catch (const PictureError& error) {
         std::fprintf(stderr, "%s\n", error.what());

@@ -91,8 +91,9 @@ private slots:
                                  "lossless.webp", "alpha.webp"})
             QTest::newRow(file) << QString::fromLatin1(file);
     }
-    // Each comes in upright at its full size, at Threshold, with the note
-    // saying so; from a file and from the same bytes alike.
+    // Each comes in upright at its full size, at Auto (no lossy picture is
+    // plain two-tone art), its levels those of the fixture as Threshold at
+    // the default reads them; from a file and from the same bytes alike.
     void taken()
     {
         QFETCH(QString, file);
@@ -101,13 +102,15 @@ private slots:
         QVERIFY(taken.picture);
         QCOMPARE(taken.picture->width(), 16);
         QCOMPARE(taken.picture->height(), 12);
-        QCOMPARE(taken.conversion.mode, palvorn::ConvertMode::Threshold);
+        QCOMPARE(taken.conversion.mode, palvorn::ConvertMode::Auto);
         QCOMPARE(taken.conversion.threshold, palvorn::kDefaultThreshold);
-        QVERIFY2(taken.note.endsWith(QStringLiteral(": Threshold 50 %")), qPrintable(taken.note));
+        QVERIFY2(taken.note.isEmpty(), qPrintable(taken.note));
         QCOMPARE(taken.sprite, palvorn::convert(*taken.picture, taken.conversion).sprite);
+        const palvorn::Sprite threshold =
+            palvorn::convert(*taken.picture, {palvorn::ConvertMode::Threshold, palvorn::kDefaultThreshold}).sprite;
         for (int y = 0; y < 12; ++y)
             for (int x = 0; x < 16; ++x)
-                QVERIFY2(taken.sprite.pixel(x, y) == setInFixture(x, y),
+                QVERIFY2(threshold.pixel(x, y) == setInFixture(x, y),
                          qPrintable(QStringLiteral("(%1, %2)").arg(x).arg(y)));
         const TakenPicture dropped = takePictureData(readAll(path), file);
         QCOMPARE(dropped.sprite, taken.sprite);
@@ -153,21 +156,18 @@ private slots:
     {
         QTest::addColumn<QStringList>("rows");  // '#' pure black, 'd' dark grey, 'l' light grey, '.' white
         QTest::addColumn<palvorn::ConvertMode>("mode");
-        QTest::addColumn<QString>("note");
-        QTest::addColumn<QStringList>("sprite");
-        QTest::newRow("pure black") << QStringList{"#d.", "ld#"} << palvorn::ConvertMode::ExactBlack << QString()
-                                    << QStringList{"#..", "..#"};
-        QTest::newRow("dark, no pure black") << QStringList{"dl.", "ldd"} << palvorn::ConvertMode::Threshold
-                                             << "No pure black: Threshold 50 %" << QStringList{"#..", ".##"};
-        QTest::newRow("nothing dark") << QStringList{"l..", ".l."} << palvorn::ConvertMode::ExactBlack << QString()
-                                      << QStringList{"...", "..."};
+        QTest::newRow("plain two-tone") << QStringList{"#..", ".##"} << palvorn::ConvertMode::ExactBlack;
+        QTest::newRow("all white") << QStringList{"...", "..."} << palvorn::ConvertMode::ExactBlack;
+        QTest::newRow("pure black among greys") << QStringList{"#d.", "ld#"} << palvorn::ConvertMode::Auto;
+        QTest::newRow("dark, no pure black") << QStringList{"dl.", "ldd"} << palvorn::ConvertMode::Auto;
+        QTest::newRow("nothing dark") << QStringList{"l..", ".l."} << palvorn::ConvertMode::Auto;
     }
+    // Plain two-tone art starts at Exact black, any other picture at Auto;
+    // neither with a note.
     void startingConversion()
     {
         QFETCH(QStringList, rows);
         QFETCH(palvorn::ConvertMode, mode);
-        QFETCH(QString, note);
-        QFETCH(QStringList, sprite);
         QImage image(int(rows[0].size()), int(rows.size()), QImage::Format_RGB32);
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x) {
@@ -179,11 +179,11 @@ private slots:
                                           : 0xFFFFFFFF);
             }
         const TakenPicture taken = takeImage(image);
-        QCOMPARE(taken.conversion.mode, mode);
-        QCOMPARE(taken.note, note);
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                QCOMPARE(taken.sprite.pixel(x, y), sprite[y][x] == QLatin1Char('#'));
+        QCOMPARE(taken.conversion, (palvorn::Conversion{mode}));
+        QVERIFY(taken.note.isEmpty());
+        const palvorn::Converted start = palvorn::convert(*taken.picture, taken.conversion);
+        QCOMPARE(taken.sprite, start.sprite);
+        QCOMPARE(taken.marked, start.marked);
         // The Exact black sprite and its marks stay one conversion away.
         const palvorn::Converted exact = palvorn::convert(*taken.picture, {});
         for (int y = 0; y < image.height(); ++y)

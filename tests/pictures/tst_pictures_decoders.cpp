@@ -40,16 +40,18 @@ void PictureTests::bitmapAlpha()
     QFETCH(QByteArray, bitmap);
     QFETCH(QString, sprite);
     QFETCH(QString, marks);
+    // The pixels as read, under Exact black whatever the picture starts with.
     const TakenPicture taken = takePictureData(bitmap, "alpha.bmp");
+    const palvorn::Converted exact = palvorn::convert(*taken.picture, {});
     const QStringList spriteRows = sprite.split('|');
     const QStringList markRows = marks.split('|');
-    QCOMPARE(taken.sprite.height(), int(spriteRows.size()));
+    QCOMPARE(exact.sprite.height(), int(spriteRows.size()));
     for (int y = 0; y < spriteRows.size(); ++y) {
-        QCOMPARE(taken.sprite.width(), int(spriteRows[y].size()));
+        QCOMPARE(exact.sprite.width(), int(spriteRows[y].size()));
         for (int x = 0; x < spriteRows[y].size(); ++x) {
-            QVERIFY2(taken.sprite.pixel(x, y) == (spriteRows[y][x] == '#'),
+            QVERIFY2(exact.sprite.pixel(x, y) == (spriteRows[y][x] == '#'),
                      qPrintable(QString("set %1,%2").arg(x).arg(y)));
-            QVERIFY2(taken.marked.pixel(x, y) == (markRows[y][x] == '#'),
+            QVERIFY2(exact.marked.pixel(x, y) == (markRows[y][x] == '#'),
                      qPrintable(QString("mark %1,%2").arg(x).arg(y)));
         }
     }
@@ -104,19 +106,18 @@ void PictureTests::gifScreens()
     QFETCH(QSize, size);
     const QByteArray original = readAll(QDir(kEncodings).filePath("gif-offset-5x6.gif"));
     QVERIFY(original.size() > 13);
-    const TakenPicture whole = takePictureData(original, "whole.gif");
-    QCOMPARE(whole.sprite.width(), 10);
-    QCOMPARE(whole.sprite.height(), 9);
+    // Compared under Exact black, whatever each starts with.
+    const palvorn::GreyPicture whole = *takePictureData(original, "whole.gif").picture;
+    QCOMPARE(whole.width(), 10);
+    QCOMPARE(whole.height(), 9);
 
     QByteArray patched = original;
     qToLittleEndian<quint16>(quint16(screenWidth), patched.data() + 6);
     qToLittleEndian<quint16>(quint16(screenHeight), patched.data() + 8);
-    const TakenPicture taken = takePictureData(patched, "patched.gif");
-    QCOMPARE(taken.sprite.width(), size.width());
-    QCOMPARE(taken.sprite.height(), size.height());
+    const palvorn::GreyPicture taken = *takePictureData(patched, "patched.gif").picture;
+    QCOMPARE(taken.width(), size.width());
+    QCOMPARE(taken.height(), size.height());
     for (int y = 0; y < size.height(); ++y)
-        for (int x = 0; x < size.width(); ++x) {
-            QVERIFY2(taken.sprite.pixel(x, y) == whole.sprite.pixel(x, y), qPrintable(QString("%1,%2").arg(x).arg(y)));
-            QVERIFY2(taken.marked.pixel(x, y) == whole.marked.pixel(x, y), qPrintable(QString("%1,%2").arg(x).arg(y)));
-        }
+        for (int x = 0; x < size.width(); ++x)
+            QVERIFY2(taken.level(x, y) == whole.level(x, y), qPrintable(QString("%1,%2").arg(x).arg(y)));
 }

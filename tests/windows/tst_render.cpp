@@ -127,14 +127,16 @@ void TestRenderBox::spritePixels()
 
 void TestRenderBox::darkButClearFromTheRealPixelRule()
 {
-    // Pure black, near black, transparent black, white: only the first packs
-    // as set. The intake flags the two dark-looking ones in the mask.
+    // Pure black, near black, transparent black, white: under Exact black
+    // (the near black makes it more than two-tone art, which would start at
+    // Auto) only the first packs as set. The intake flags the two
+    // dark-looking ones in the mask.
     QImage source(4, 1, QImage::Format_ARGB32);
     source.setPixel(0, 0, qRgba(0, 0, 0, 255));
     source.setPixel(1, 0, qRgba(8, 8, 8, 255));
     source.setPixel(2, 0, qRgba(0, 0, 0, 0));
     source.setPixel(3, 0, qRgba(255, 255, 255, 255));
-    const Sprite sprite = spriteOf(source);
+    const Sprite sprite = palvorn::convert(*palvorn::pictures::takeImage(source).picture, {}).sprite;
     Sprite marked(4, 1);
     marked.setPixel(1, 0, true);
     marked.setPixel(2, 0, true);

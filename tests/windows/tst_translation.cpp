@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTemporaryDir>
@@ -259,11 +260,13 @@ void TestTranslation::nothingCutOff()
 {
     SpritesWindow* sprites = createSlime();
     QVERIFY(sprites);
-    // The wizard's longest notes: a sprite over the size limit, taken from
-    // a grey picture that starts at Threshold.
+    // The wizard's longest notes: a sprite over the size limit, from a grey
+    // picture at Threshold (it starts at Auto, fitted) and its full size.
     QImage large(64, 64, QImage::Format_RGB32);
     large.fill(qRgb(60, 60, 60));
     road::takeFromClipboard(wizard_.get(), large);
+    harness::control<QComboBox>(wizard_.get(), "ConvertMode")->setCurrentIndex(int(palvorn::ConvertMode::Threshold));
+    harness::control<QSpinBox>(wizard_.get(), "ScaleBox")->setValue(palvorn::kMaxScale);
     QVERIFY(widgets::showsWarning(harness::control<QLabel>(wizard_.get(), "SpriteNote")));
     for (QWidget* window : std::initializer_list<QWidget*>{wizard_.get(), settings_, sprites}) {
         QVERIFY(QTest::qWaitForWindowExposed(window));

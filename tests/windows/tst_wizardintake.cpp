@@ -3,6 +3,7 @@
 
 #include <QBuffer>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -65,6 +66,8 @@ private slots:
     void otherWaysIn_data();
     void otherWaysIn();
     void dialogRemembersFolderAndNamesPose();
+    void photoStartsAtAutoKeepingItsPicture_data();
+    void photoStartsAtAutoKeepingItsPicture();
 
 private:
     void click(const char* button);
@@ -396,6 +399,35 @@ void WizardIntake::dialogRemembersFolderAndNamesPose()
     QCOMPARE(requests_[0].title, QStringLiteral("Select the normal sprite"));
     QCOMPARE(requests_[1].title, QStringLiteral("Select the high attack sprite"));
     QCOMPARE(QDir(requests_[1].folder), QDir(other.path()));
+}
+
+void WizardIntake::photoStartsAtAutoKeepingItsPicture_data()
+{
+    QTest::addColumn<Source>("source");
+    QTest::newRow("file") << Source::File;
+    QTest::newRow("clipboard") << Source::Clipboard;
+}
+
+// A picture with greys starts at Auto, framed to its subject, and the pose
+// keeps the picture, so every conversion stays a click away.
+void WizardIntake::photoStartsAtAutoKeepingItsPicture()
+{
+    QFETCH(Source, source);
+    QImage photo(90, 60, QImage::Format_RGB32);
+    photo.fill(Qt::white);
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x)
+            if (std::hypot(x - 45.0, y - 30.0) < 20)
+                photo.setPixel(x, y, qRgb(60 + x, 60 + x, 60 + x));
+    takeIn(source, photo);
+    const palvorn::PoseSource& kept = wizard_->document().sources[0];
+    QVERIFY(kept.picture);
+    QCOMPARE(kept.conversion.mode, palvorn::ConvertMode::Auto);
+    QCOMPARE(wizard_->enemy().sprites[0], palvorn::convert(*kept.picture, kept.conversion).sprite);
+    QVERIFY(wizard_->enemy().sprites[0].width() < 50);
+    auto* modes = control<QComboBox>(wizard_.get(), "ConvertMode");
+    QVERIFY(modes->isEnabled());
+    QCOMPARE(modes->currentIndex(), int(palvorn::ConvertMode::Auto));
 }
 
 QTEST_MAIN(WizardIntake)

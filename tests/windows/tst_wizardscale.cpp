@@ -1,15 +1,17 @@
 // Scaling a pose's kept picture in the wizard: the scale box, Fit, giving
-// one conversion to every pose, the note on a picture without pure black,
+// one conversion to every pose, Auto's options and its Fit on the subject, the note on a picture without pure black,
 // and the size boxes and Trim at their edges; each through the real
 // controls, each one undo step.
 #include <QtTest>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
 
+#include <palvorn/core/Auto.h>
 #include <palvorn/core/Rules.h>
 #include <palvorn/core/Scale.h>
 #include "SettingsFixture.h"
@@ -69,6 +71,7 @@ private slots:
     void noPureBlackNote();
     void sizeBoxesShowOne();
     void trimToOnePixel();
+    void autoOptions();
 
 private:
     template <class T>
@@ -340,6 +343,43 @@ void TestWizardScale::trimToOnePixel()
     QVERIFY(!trim->isEnabled());  // nothing left to trim
     click("UndoBut");
     QVERIFY(trim->isEnabled());
+}
+
+void TestWizardScale::autoOptions()
+{
+    // A disc in a wide picture: Auto frames the disc, Fit fits the disc's
+    // box, keeping the background draws the whole picture; each option one
+    // undo step, and the options only open under Auto.
+    const auto picture = discPicture(300, 200);
+    wizard_->takeIn(taken(picture, {ConvertMode::Threshold}));
+    auto* keep = find<QCheckBox>("KeepBackgroundBox");
+    auto* outline = find<QCheckBox>("OutlineBox");
+    QVERIFY(!keep->isEnabled() && !outline->isEnabled());
+    find<QComboBox>("ConvertMode")->setCurrentIndex(int(ConvertMode::Auto));
+    QVERIFY(keep->isEnabled() && outline->isEnabled() && !keep->isChecked() && outline->isChecked());
+    Conversion conversion{ConvertMode::Auto};
+    QCOMPARE(sprite(0), palvorn::convert(*picture, conversion).sprite);
+    QVERIFY2(sprite(0).width() < 200, qPrintable(QString::number(sprite(0).width())));
+    click("FitBut");
+    conversion.scale = palvorn::fitScaleFor(*picture, conversion).value();
+    QCOMPARE(scaleBox()->value(), conversion.scale);
+    QVERIFY(conversion.scale > palvorn::fitScale(300, 200).value());
+    QCOMPARE(sprite(0), palvorn::convert(*picture, conversion).sprite);
+
+    const palvorn::EnemyDocument before = wizard_->document();
+    keep->click();
+    QCOMPARE(undoName(), QStringLiteral("Undo: Keep background for normal"));
+    conversion.keepBackground = true;
+    QCOMPARE(wizard_->document().sources[0].conversion, conversion);
+    QCOMPARE(sprite(0).width(), palvorn::scaledSize(300, 200, conversion.scale).width);
+    outline->click();
+    QCOMPARE(undoName(), QStringLiteral("Undo: No outline for normal"));
+    conversion.outline = false;
+    QCOMPARE(sprite(0), palvorn::convert(*picture, conversion).sprite);
+    click("UndoBut");
+    click("UndoBut");
+    QCOMPARE(wizard_->document(), before);
+    QVERIFY(!keep->isChecked() && outline->isChecked());
 }
 
 QTEST_MAIN(TestWizardScale)

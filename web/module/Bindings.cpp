@@ -23,7 +23,8 @@
 //       side, or is a GIF whose five frames are held;
 //   s.takeHeld(asSheet)  takes it into its pose as takePicture does, or with
 //       asSheet into all five poses, one step "NAME into the five poses".
-//   s.setMode(pose, mode)   mode 0..4 as core.convertModes lists them
+//   s.setMode(pose, mode)   mode 0..5 as core.convertModes lists them
+//   s.setAutoOptions(pose, keepBackground, outline)   Auto's options
 //   s.setThreshold(pose, percent)   s.setScale(pose, percent)   s.fit(pose)
 //   s.useForAllPoses(pose)
 //   s.penBegin(pose, x, y, set)   s.penLine(x, y)   s.penEnd()   one stroke = one step
@@ -53,7 +54,8 @@
 //                 left: the normal sprite's place, placementFor),
 //                 screenNote (what the screen cuts off: "Cut off: ...", or ""),
 //                 hasPicture, pictureWidth, pictureHeight, mode, modeName,
-//                 threshold, scale, fitScale (Fit's scale, or null)}
+//                 threshold, scale, keepBackground, outline (Auto's options),
+//                 fitScale (Fit's scale, or null)}
 //   s.preview(pose, threshold, scale) -> pose(i) as it would be at that
 //                 threshold and scale, or null without a kept picture: the
 //                 document and its history are not touched
@@ -356,6 +358,7 @@ EMSCRIPTEN_BINDINGS(palvorn_core)
         .function("takeHeld", &Guarded<&web::Session::takeHeld>::call)
         .function("setMode", &Guarded<&web::Session::setMode>::call)
         .function("setThreshold", &Guarded<&web::Session::setThreshold>::call)
+        .function("setAutoOptions", &Guarded<&web::Session::setAutoOptions>::call)
         .function("setScale", &Guarded<&web::Session::setScale>::call)
         .function("fit", &Guarded<&web::Session::fit>::call)
         .function("useForAllPoses", &Guarded<&web::Session::useForAllPoses>::call)

@@ -12,6 +12,10 @@ namespace web {
 
 namespace {
 
+// A pose's conversion mode word: the mode, and Auto's options above it.
+constexpr int kKeepBackgroundBit = 1 << 8;
+constexpr int kNoOutlineBit = 1 << 9;
+
 constexpr std::string_view kMagic = "PALVWIP\x01";
 // A run's count word: its top bit marks one level repeated.
 constexpr std::uint32_t kRepeat = 0x80000000u;
@@ -228,7 +232,10 @@ std::string serialiseDocument(const palvorn::EnemyDocument& document)
         const palvorn::PoseSource& source = document.sources[std::size_t(pose)];
         w.sprite(document.marked[std::size_t(pose)]);
         w.i32(source.picture ? index.at(source.picture.get()) : -1);
-        w.i32(static_cast<int>(source.conversion.mode));
+        // Auto's options ride in the mode's higher bits, so saved work from
+        // before them reads with their defaults.
+        w.i32(static_cast<int>(source.conversion.mode) | (source.conversion.keepBackground ? kKeepBackgroundBit : 0) |
+              (source.conversion.outline ? 0 : kNoOutlineBit));
         w.i32(source.conversion.threshold);
         w.i32(source.conversion.scale);
     }
@@ -258,7 +265,10 @@ palvorn::EnemyDocument restoreDocument(std::string_view bytes)
             palvorn::checkMarked(sprite, marked);
             const int picture = r.i32();
             palvorn::Conversion conversion;
-            const int mode = r.i32();
+            const int word = r.i32();
+            const int mode = word & ~(kKeepBackgroundBit | kNoOutlineBit);
+            conversion.keepBackground = (word & kKeepBackgroundBit) != 0;
+            conversion.outline = (word & kNoOutlineBit) == 0;
             conversion.threshold = r.i32();
             conversion.scale = r.i32();
             if (picture < -1 || picture >= int(pictures.size()) || mode < 0 || mode >= palvorn::kConvertModes ||

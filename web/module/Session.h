@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include <palvorn/core/Auto.h>
 #include <palvorn/core/Create.h>
 #include <palvorn/core/History.h>
 
@@ -84,6 +85,8 @@ public:
     // threshold and scale; each a step named as the desktop names it. No
     // kept picture: refused with the desktop's tooltip text.
     std::string setMode(int pose, int mode);
+    // Auto's options (keep the background, outline) for the pose.
+    std::string setAutoOptions(int pose, bool keepBackground, bool outline);
     std::string setThreshold(int pose, int threshold);
     std::string setScale(int pose, int scale);
     // The largest scale whose sprite fits the size limit; the desktop's
@@ -129,6 +132,10 @@ public:
     // Why the pose's picture is at Threshold, as long as it stays there:
     // "No pure black: Threshold 50 %"; empty otherwise.
     std::string startNote(int pose) const;
+
+    // Fit's scale for a pose's picture under its conversion (fitScaleFor),
+    // Auto's subject found once per picture.
+    std::optional<int> fitScaleOf(const palvorn::PoseSource& source) const;
 
     // Finish's sprite check: the missing sprites' text, then the sprite rule.
     std::optional<palvorn::Refusal> finishCheck() const;
@@ -180,6 +187,12 @@ private:
     // The picture last looked through for pure black, and the answer.
     mutable std::weak_ptr<const palvorn::GreyPicture> blackChecked_;
     mutable bool blackFound_ = false;
+    // The pictures last framed by Auto, and their subjects' boxes, one per pose at most.
+    struct Framed {
+        std::weak_ptr<const palvorn::GreyPicture> picture;
+        palvorn::PictureBox frame;
+    };
+    mutable std::vector<Framed> framed_;
 };
 
 }  // namespace web

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include <palvorn/core/Auto.h>
 #include <palvorn/core/PictureRules.h>
 #include <palvorn/core/Scale.h>
 #include <palvorn/core/Sheet.h>
@@ -30,7 +31,7 @@ const char* kNoPicture = "No picture to convert: take a picture into this step f
 // rule on 8-bit pixels, then the starting conversion. Refused as
 // takePicture refuses.
 std::string readPicture(int width, int height, const std::uint8_t* rgba, std::size_t length,
-                        const std::string& fileName, PictureFormat format, palvorn::PoseState& read)
+                        const std::string& fileName, PictureFormat, palvorn::PoseState& read)
 {
     const std::string subject = fileName.empty() ? "The picture" : "The file \"" + fileName + "\"";
     if (width <= 0 || height <= 0)
@@ -47,12 +48,10 @@ std::string readPicture(int width, int height, const std::uint8_t* rgba, std::si
     auto picture =
         std::make_shared<const palvorn::GreyPicture>(width, height, std::move(levels), palvorn::GreyPicture::Checked{});
     palvorn::Converted exact = palvorn::convert(*picture, {});
-    const char* lossy = format == PictureFormat::Jpeg ? "JPEG" : format == PictureFormat::Webp ? "WebP" : nullptr;
-    const palvorn::StartingConversion start =
-        palvorn::startingConversion(palvorn::anySet(exact.sprite), palvorn::anySet(exact.marked), lossy);
+    const palvorn::Conversion start = palvorn::startingConversionOf(*picture);
     read = palvorn::PoseState{std::move(exact.sprite), std::move(exact.marked), {picture, {}}};
-    if (start.conversion != palvorn::Conversion{})
-        read = palvorn::reconverted(std::move(read), start.conversion);
+    if (start != palvorn::Conversion{})
+        read = palvorn::reconverted(std::move(read), start);
     return {};
 }
 
@@ -155,6 +154,18 @@ std::string Session::setMode(int pose, int mode)
     });
 }
 
+std::string Session::setAutoOptions(int pose, bool keepBackground, bool outline)
+{
+    return convertAgain(pose, [&](palvorn::Conversion& conversion) {
+        const std::string what = keepBackground != conversion.keepBackground
+                                     ? (keepBackground ? "Keep background" : "Clear background")
+                                     : (outline ? "Outline" : "No outline");
+        conversion.keepBackground = keepBackground;
+        conversion.outline = outline;
+        return what + " for " + word(pose);
+    });
+}
+
 std::string Session::setThreshold(int pose, int threshold)
 {
     return convertAgain(pose, [&](palvorn::Conversion& conversion) {
@@ -180,7 +191,7 @@ std::string Session::fit(int pose)
     palvorn::PoseState state = poseOf(pose);
     if (!state.source.picture)
         return kNoPicture;
-    const std::optional<int> fits = palvorn::fitScale(state.source.picture->width(), state.source.picture->height());
+    const std::optional<int> fits = fitScaleOf(state.source);
     if (!fits)
         return "This picture of " + std::to_string(state.source.picture->width()) + " x " +
                std::to_string(state.source.picture->height()) + " pixels is too large to fit: even at " +
@@ -210,6 +221,20 @@ std::string Session::useForAllPoses(int pose)
                                                               std::move(after), pose),
                        document_);
     return {};
+}
+
+std::optional<int> Session::fitScaleOf(const palvorn::PoseSource& source) const
+{
+    const palvorn::Conversion& c = source.conversion;
+    if (!source.picture || c.mode != palvorn::ConvertMode::Auto || c.keepBackground)
+        return source.picture ? palvorn::fitScaleFor(*source.picture, c) : std::nullopt;
+    for (const Framed& f : framed_)
+        if (f.picture.lock() == source.picture)
+            return palvorn::fitScale(f.frame.width, f.frame.height);
+    if (framed_.size() == std::size_t(palvorn::kPoses))
+        framed_.erase(framed_.begin());
+    framed_.push_back({source.picture, palvorn::autoFrame(*source.picture, c)});
+    return palvorn::fitScale(framed_.back().frame.width, framed_.back().frame.height);
 }
 
 std::string Session::startNote(int pose) const

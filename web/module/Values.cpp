@@ -1,5 +1,6 @@
 #include "Values.h"
 
+#include <palvorn/core/Auto.h>
 #include <palvorn/core/EnemyReader.h>
 #include <palvorn/core/PictureRules.h>
 #include <palvorn/core/Rules.h>
@@ -94,7 +95,9 @@ val poseStateObject(const web::Session& s, int pose, const palvorn::PoseState& s
     o.set("modeName", std::string(palvorn::convertModeName(c.mode)));
     o.set("threshold", c.threshold);
     o.set("scale", c.scale);
-    const std::optional<int> fits = picture ? palvorn::fitScale(picture->width(), picture->height()) : std::nullopt;
+    o.set("keepBackground", c.keepBackground);
+    o.set("outline", c.outline);
+    const std::optional<int> fits = s.fitScaleOf(state.source);
     o.set("fitScale", fits ? val(*fits) : val::null());
     return o;
 }

@@ -14,6 +14,8 @@ function scaleText({ up, down }) {
 
 const $ = (id) => document.getElementById(id);
 const kScreenZoom = 2;
+// The conversion box's index of Auto, the core's last mode.
+const kAutoMode = 5;
 const kNoPictureTip = 'No picture to convert: this sprite was opened, drawn here, or taken from a picture too large to keep.';
 const kNoSpriteTip = 'No picture to convert: take a picture into this step first.';
 
@@ -67,6 +69,9 @@ export class Editor {
       else if (this.current)
         this.show(this.pose, this.current);  // no scale to take: the pose as it is, not a preview left behind
     });
+    const autoOptions = () => change('setAutoOptions', this.pose, $('KeepBackgroundBox').checked, $('OutlineBox').checked);
+    $('KeepBackgroundBox').addEventListener('change', autoOptions);
+    $('OutlineBox').addEventListener('change', autoOptions);
     $('FitBut').addEventListener('click', () => change('fit', this.pose));
     $('ApplyAllBut').addEventListener('click', () => change('useForAllPoses', this.pose));
   }
@@ -339,9 +344,21 @@ export class Editor {
     $('ThresholdLbl').textContent = trf('Threshold: %1%', state.threshold);
     $('ThresholdSlider').disabled = !thresholdCounts;
     $('ThresholdLbl').classList.toggle('disabled', !thresholdCounts);
-    $('ThresholdSlider').title = !hasPicture ? noPicture : thresholdCounts
-      ? tr('How dark a pixel must be to be set, in percent of full brightness')
-      : tr('Exact black sets fully opaque pure black only: it has no threshold');
+    // Auto (the last mode) finds the subject: its options open, and the
+    // threshold is how much of the inside is dark.
+    const isAuto = hasPicture && state.mode === kAutoMode;
+    $('ThresholdSlider').title = !hasPicture ? noPicture : isAuto
+      ? tr("How much of the subject's inside is drawn dark")
+      : thresholdCounts ? tr('How dark a pixel must be to be set, in percent of full brightness')
+        : tr('Exact black sets fully opaque pure black only: it has no threshold');
+    for (const [id, on, tip, off] of [
+      ['KeepBackgroundBox', state.keepBackground, 'Draw the whole picture; otherwise only the subject, framed, with the background clear',
+        'Only Auto finds the subject and its background'],
+      ['OutlineBox', state.outline ?? true, 'Set the pixels where the subject meets the background', 'Only Auto outlines the subject']]) {
+      $(id).checked = !!on;
+      $(id).disabled = !isAuto;
+      $(id).parentElement.title = tr(isAuto ? tip : off);
+    }
     $('ScaleBox').value = String(state.scale);
     $('ScaleBox').disabled = !hasPicture;
     $('ScaleBox').title = hasPicture ? tr("The picture's size before it is converted, in percent of its own") : noPicture;
@@ -353,7 +370,8 @@ export class Editor {
         : fits === state.scale ? trf('The picture is at its fit already: %1 %', fits)
           : trf('The largest scale at which the sprite fits into %1 bytes: %2 %', sizeLimit, fits);
     const anyOther = this.wizard.state.poses.some((other, i) => i !== this.pose && other.hasPicture &&
-      (other.mode !== state.mode || other.threshold !== state.threshold || other.scale !== state.scale));
+      (other.mode !== state.mode || other.threshold !== state.threshold || other.scale !== state.scale ||
+        other.keepBackground !== state.keepBackground || other.outline !== state.outline));
     $('ApplyAllBut').disabled = !hasPicture || !anyOther;
     $('ApplyAllBut').title = !hasPicture ? noPicture : anyOther
       ? tr('Give every pose that has a picture this conversion, threshold and scale')

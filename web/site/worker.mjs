@@ -20,7 +20,7 @@ let restoredMessage = '';
 // The operations of the session the page may call by name; each changes the
 // enemy and returns "" or the user's message.
 const kChanges = new Set([
-  'setMode', 'setThreshold', 'setScale', 'fit', 'useForAllPoses',
+  'setMode', 'setAutoOptions', 'setThreshold', 'setScale', 'fit', 'useForAllPoses',
   'penBegin', 'resize', 'trim', 'flipLeftRight', 'flipTopBottom', 'invert', 'shift', 'copyPose',
   'setSettings',
 ]);

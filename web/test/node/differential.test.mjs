@@ -16,12 +16,13 @@ const seed = Number(process.env.PALVORN_WEB_SEED ?? Date.now() % 1000000);
 const count = Number(process.env.PALVORN_WEB_ENEMIES ?? 40);
 console.log(`differential seed ${seed} (PALVORN_WEB_SEED=${seed} repeats it), ${count} enemies`);
 
-const modes = ['exact', 'threshold', 'floyd-steinberg', 'atkinson', 'ordered'];
+const modes = ['exact', 'threshold', 'floyd-steinberg', 'atkinson', 'ordered', 'auto'];
 const items = ['Potion', 'heal leaf', 'FULL HEAL', 'STR Apple', 'DEF Apple', 'BLK Apple', 'none'];
 const sliders = ['high-defense', 'low-defense', 'high-attack', 'low-attack', 'special-attack', 'block-chance', 'attacks'];
 
-// A picture of one of four kinds: pure black on white, greys (no pure
-// black: it starts at Threshold), see-through black, or all of them.
+// A picture of one of four kinds: pure black on white (plain two-tone: it
+// starts at Exact black), greys (it starts at Auto), see-through black, or
+// all of them.
 function picture(r, width, height) {
   const kind = r.pick(['black', 'grey', 'alpha', 'mixed']);
   const rgba = new Uint8Array(width * height * 4);
@@ -50,13 +51,17 @@ function enemy(r, n) {
     minHP, maxHP: r.int(minHP + 1, 999), money: r.int(0, 99), item: r.pick(items),
     sliders: Object.fromEntries(sliders.map((k) => [k, r.int(k === 'block-chance' ? 2 : 1, 9)])),
     fit: r.chance(0.25),
-    scale: null, convert: null, threshold: null,
+    scale: null, convert: null, threshold: null, background: null, outline: null,
     steps: ['invert', 'flip-h', 'flip-v', 'trim'].filter(() => r.chance(0.2)),
   };
   if (!e.fit && r.chance(0.3)) e.scale = r.int(1, 100);
   if (r.chance(0.5)) {
     e.convert = r.pick(modes);
     if (e.convert !== 'exact' && r.chance(0.7)) e.threshold = r.int(1, 99);
+    if (e.convert === 'auto') {
+      if (r.chance(0.5)) e.background = r.pick(['keep', 'clear']);
+      if (r.chance(0.5)) e.outline = r.pick(['on', 'off']);
+    }
   }
   // Small enough to pack into 200 bytes at full size; larger ones for Fit.
   e.pictures = Array.from({ length: 5 }, () =>
@@ -72,6 +77,8 @@ function cliArgs(e, folder, files) {
   if (e.scale) args.push('--scale', `${e.scale}`);
   if (e.convert) args.push('--convert', e.convert);
   if (e.threshold) args.push('--threshold', `${e.threshold}`);
+  if (e.background) args.push('--background', e.background);
+  if (e.outline) args.push('--outline', e.outline);
   for (const step of e.steps) args.push(`--${step}`);
   return [...args, ...files];
 }
@@ -84,6 +91,8 @@ function inModule(core, e) {
     assert.equal(s.takePicture(pose, p.width, p.height, p.rgba, `p${pose}.png`, 'png'), '');
     if (e.convert) assert.equal(s.setMode(pose, modes.indexOf(e.convert)), '');
     if (e.threshold) assert.equal(s.setThreshold(pose, e.threshold), '');
+    if (e.background || e.outline)
+      assert.equal(s.setAutoOptions(pose, e.background === 'keep', e.outline !== 'off'), '');
     if (e.scale) assert.equal(s.setScale(pose, e.scale), '');
     if (e.fit) s.fit(pose);
     for (const name of ['invert', 'flip-h', 'flip-v', 'trim'])

@@ -34,7 +34,8 @@ test('Yes: each frame into its pose as takePicture reads it, one step; one undo 
   const plain = new core.Session();
   kFrames.forEach((frame, i) => plain.takePicture(i, ...frame, 'walk.gif', 'gif'));
   assert.deepEqual(s.state().poses, plain.state().poses);
-  assert.equal(s.state().poses[1].modeName, 'Threshold', 'each frame its own starting conversion');
+  assert.equal(s.state().poses[1].modeName, 'Auto', 'each frame its own starting conversion');
+  assert.equal(s.state().poses[0].modeName, 'Exact black', 'two-tone art keeps Exact black');
   assert.equal(s.state().undoName, 'walk.gif into the five poses');
   assert.equal(s.undo(), true);
   assert.ok(s.state().poses.every((p) => p.width === 0));

@@ -58,6 +58,7 @@ test('every encoding the desktop reads: the Exact black sprite and marks of its 
     const s = new core.Session();
     assert.equal(s.takePicture(0, sprite.width, sprite.height, rgba, name, 'png'), '', name);
     assert.equal(s.setMode(0, 0), '', name);
+    assert.equal(s.setScale(0, 100), '', name);  // a picture that starts at Auto starts fitted
     const pose = s.pose(0);
     s.delete();
     assert.equal(pose.width, sprite.width, name);

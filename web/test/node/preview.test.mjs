@@ -8,9 +8,10 @@ import { loadCore } from './support.mjs';
 
 const core = await loadCore();
 
-// A grey ramp with no pure black (so it starts at Threshold), wide enough
-// that scales and thresholds each give another sprite; a second pose is
-// taken too, so that pose 1's screen place depends on pose 0.
+// A grey ramp with no pure black, set to Threshold (whose note names the
+// threshold), wide enough that scales and thresholds each give another
+// sprite; a second pose is taken too, so that pose 1's screen place depends
+// on pose 0.
 function greySession() {
   const s = new core.Session();
   const width = 40;
@@ -22,6 +23,8 @@ function greySession() {
   }
   assert.equal(s.takePicture(0, width, height, rgba, 'ramp.png', 'png'), '');
   assert.equal(s.takePicture(1, width, height, rgba, 'ramp.png', 'png'), '');
+  for (const pose of [0, 1])
+    assert.equal(s.setMode(pose, 1), '');
   return s;
 }
 

@@ -64,6 +64,9 @@ test('the notes: why a picture is at Threshold while it stays there, and dark pi
   rgba.set([40, 40, 40, 255], 0);   // dark, not pure black
   rgba.set([0, 0, 0, 100], 4);      // black, not opaque: dark but clear
   assert.equal(s.takePicture(0, 4, 4, rgba, 'grey.png', 'png'), '');
+  assert.equal(s.pose(0).modeName, 'Auto', 'more than two-tone art');
+  assert.equal(s.pose(0).startNote, '');
+  assert.equal(s.setMode(0, 1), '');
   let pose = s.pose(0);
   assert.equal(pose.modeName, 'Threshold');
   assert.equal(pose.startNote, 'No pure black: Threshold 50 %');
@@ -77,15 +80,17 @@ test('the notes: why a picture is at Threshold while it stays there, and dark pi
   s.delete();
 });
 
-test('a JPEG with pure black starts at Threshold too, saying so', () => {
+test('a JPEG starts as any picture does: two-tone art at Exact black, the rest at Auto, with no note', () => {
   const s = new core.Session();
   const rgba = new Uint8Array(2 * 2 * 4).fill(255);
   rgba.set([0, 0, 0, 255], 0);
   assert.equal(s.takePicture(1, 2, 2, rgba, 'photo.jpg', 'jpeg'), '');
-  const pose = s.pose(1);
-  assert.equal(pose.modeName, 'Threshold');
-  assert.equal(pose.startNote, '', 'it has pure black: the lossy note is the taking\'s alone');
+  assert.equal(s.pose(1).modeName, 'Exact black');
   assert.equal(s.state().undoName, 'photo.jpg into high attack');
+  rgba.set([90, 90, 90, 255], 4);
+  assert.equal(s.takePicture(2, 2, 2, rgba, 'photo.jpg', 'jpeg'), '');
+  assert.equal(s.pose(2).modeName, 'Auto');
+  assert.equal(s.pose(2).startNote, '');
   s.delete();
 });
 

@@ -24,10 +24,12 @@ test('Yes: the five poses in one step, each its part under the whole\'s conversi
   const { poses, undoName } = s.state();
   assert.equal(undoName, 'sheet.png into the five poses');
   assert.deepEqual(poses.map((p) => [p.width, p.height]), [[1, 2], [2, 2], [1, 3], [1, 2], [1, 2]]);
+  // Greys: more than two-tone art, so the whole starts at Auto, and each
+  // part is its own subject.
   for (const p of poses) {
-    assert.equal(p.modeName, 'Threshold');
+    assert.equal(p.modeName, 'Auto');
     assert.deepEqual([p.pictureWidth, p.pictureHeight], [p.width, p.height]);
-    assert.ok(p.startNote.startsWith('No pure black'));
+    assert.equal(p.startNote, '');
   }
   assert.equal(s.undo(), true);
   assert.ok(s.state().poses.every((p) => p.width === 0));

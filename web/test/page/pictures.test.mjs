@@ -61,12 +61,14 @@ describe('pictures in the browser', () => {
     page = await openPage(run.browser.context, run.site.url);
   });
 
+  // Under Exact black, the pixel rule: a 16-bit picture reaches the page at
+  // 8 bits a channel, so the conversions that draw tones may differ there.
   test('lossless pictures: the sprite equals the desktop\'s', async () => {
     assert.ok(kExact.length > 40, 'every encoding is there');
     const wrong = [];
     for (const file of kExact) {
-      const shown = await pageSprite(page, file);
-      const desktop = desktopSprite(file);
+      const shown = await pageSprite(page, file, 'Exact black');
+      const desktop = desktopSprite(file, ['--convert', 'exact']);
       if (JSON.stringify(shown) !== JSON.stringify(desktop))
         wrong.push(`${basename(file)}:\n page    ${shown.join(' ')}\n desktop ${desktop.join(' ')}`);
     }

@@ -43,7 +43,10 @@ function shown(page) {
 async function takePhoto(page, width, height) {
   await page.click('#NewBut');
   await browse(page, 'photo.png', greyPhoto(width, height));
-  const taken = await waitForPose(page, 0, (p) => p.hasPicture);
+  await waitForPose(page, 0, (p) => p.hasPicture);
+  // At Threshold, whose note names the threshold the slider shows.
+  await page.selectOption('#ConvertMode', { label: 'Threshold' });
+  const taken = await waitForPose(page, 0, (p) => p.modeName === 'Threshold');
   await settled(page);
   return taken;
 }

@@ -210,13 +210,20 @@ describe('the page', () => {
 describe('conversion', () => {
   const run = siteAndBrowser();
 
-  test('a grey photo starts at Threshold, is held over the limit, and Fit frees it', async () => {
+  test('a grey photo starts at Auto, fitted; at Threshold and full size it is held over the limit, and Fit frees it', async () => {
     const page = await openPage(run.browser.context, run.site.url);
     await page.click('#NewBut');
     await browse(page, 'photo.png', greyPhoto(300, 200));
-    const taken = await waitForPose(page, 0);
+    assert.equal((await waitForPose(page, 0)).modeName, 'Auto');
+    assert.equal(await page.isDisabled('#KeepBackgroundBox'), false, "Auto's options open");
+    await page.selectOption('#ConvertMode', { label: 'Threshold' });
+    await waitForPose(page, 0, (p) => p.modeName === 'Threshold');
+    // Auto started it fitted; at full size it is over the limit.
+    await page.fill('#ScaleBox', '100');
+    await page.press('#ScaleBox', 'Enter');
+    const taken = await waitForPose(page, 0, (p) => p.modeName === 'Threshold' && p.scale === 100);
     await settled(page);
-    assert.equal(taken.modeName, 'Threshold');
+    assert.equal(await page.isDisabled('#KeepBackgroundBox'), true, "only Auto's");
     assert.equal(await page.inputValue('#ConvertMode'), String(taken.mode));
     assert.match(await page.textContent('#SpriteNote'), /^Too large: this sprite packs into \d+ bytes, over the limit of 200\. Take a smaller picture, or use Fit or a smaller scale, to go on\. No pure black: Threshold 50 %$/);
     assert.equal(await page.isDisabled('#NextBut'), true);
@@ -238,8 +245,7 @@ describe('conversion', () => {
     await page.click('#NextBut');
     await browse(page, 'photo2.png', greyPhoto(300, 200));
     await waitForPose(page, 1);
-    await page.click('#FitBut');  // held here too until it fits
-    await waitForPose(page, 1, (p) => !p.overLimit);
+    await waitForPose(page, 1, (p) => !p.overLimit);  // at Auto it starts fitted
     await page.click('#BackBut');
     await page.fill('#ThresholdSlider', '30');
     await page.$eval('#ThresholdSlider', (s) => s.dispatchEvent(new Event('change', { bubbles: true })));

@@ -14,15 +14,16 @@
 
 namespace palvorn {
 
-// The conversions, in the order the windows list them.
-enum class ConvertMode { ExactBlack, Threshold, FloydSteinberg, Atkinson, Ordered };
-inline constexpr int kConvertModes = 5;
+// The conversions, in the order the windows list them. Auto is last so that
+// the numbers saved for the others keep their meaning.
+enum class ConvertMode { ExactBlack, Threshold, FloydSteinberg, Atkinson, Ordered, Auto };
+inline constexpr int kConvertModes = 6;
 
 // "Exact black", "Threshold", "Floyd-Steinberg dither", "Atkinson dither",
-// "Ordered dither".
+// "Ordered dither", "Auto".
 std::string_view convertModeName(ConvertMode mode);
 // The command line's words: "exact", "threshold", "floyd-steinberg",
-// "atkinson", "ordered".
+// "atkinson", "ordered", "auto".
 std::string_view convertModeWord(ConvertMode mode);
 // The mode a command-line word names; none for any other text.
 std::optional<ConvertMode> convertModeFromWord(std::string_view word);
@@ -40,11 +41,15 @@ inline constexpr int kMaxScale = 100;
 // A conversion choice: the picture scaled to `scale` percent, then
 // converted by `mode`. The threshold counts for every mode but ExactBlack.
 // A pose's conversion, so undo, copying a pose and giving one conversion to
-// every pose carry the scale with it.
+// every pose carry the scale with it. keepBackground and outline count for
+// Auto only (see Auto.h): with keepBackground the whole picture is drawn,
+// otherwise only the subject, framed; outline draws its silhouette's edge.
 struct Conversion {
     ConvertMode mode = ConvertMode::ExactBlack;
     int threshold = kDefaultThreshold;  // kMinThreshold..kMaxThreshold
     int scale = kMaxScale;              // kMinScale..kMaxScale
+    bool keepBackground = false;
+    bool outline = true;
 
     friend bool operator==(const Conversion&, const Conversion&) = default;
 };
@@ -187,6 +192,8 @@ struct Converted {
 //    levels up to D, and where (white - level) × 16 >= (31 - 2 b) ×
 //    (white - D) above it: black sets all, a grey at the threshold half,
 //    white none, at any threshold.
+//  - Auto: the subject found, framed and drawn (autoConverted in Auto.h);
+//    the scale applies to the subject's frame, not the whole picture.
 // Throws std::invalid_argument for a threshold or scale outside its range.
 Converted convert(const GreyPicture& picture, const Conversion& conversion);
 

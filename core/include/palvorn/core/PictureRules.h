@@ -49,6 +49,13 @@ struct StartingConversion {
 };
 StartingConversion startingConversion(bool anyPureBlack, bool anyDark, const char* lossyFormat);
 
+// The conversion a picture is taken at: Exact black for plain two-tone art
+// (plainTwoTone in Auto.h: only pure black, pure white or transparent
+// pixels) at full size; any other picture at Auto, at the default threshold
+// and Fit's scale for its subject (kMinScale when even that is over the
+// limit), so that the enemy fills the sprite from the start.
+Conversion startingConversionOf(const GreyPicture& picture);
+
 // Throws std::invalid_argument unless `marked` is empty (nothing marked) or
 // of the sprite's size.
 void checkMarked(const Sprite& sprite, const Sprite& marked);

@@ -33,7 +33,9 @@ std::optional<SheetParts> sheetParts(const Sprite& sprite, const Sprite& marked)
 // part's sprite and marks, its part of the kept picture when there is one,
 // and the whole's conversion, which made the sprite cut here. The rule runs
 // on the kept picture, else on the sprite and marks. `sprite` is the whole
-// picture's, at its own size. None when it is not a sheet.
+// picture's, at its own size; under Auto each part is converted on its own
+// instead (its own subject, framed), `sprite` then unused. None when it is
+// not a sheet.
 std::optional<std::array<PoseState, kPoses>> sheetPoses(const Sprite& sprite, const Sprite& marked,
                                                         const PoseSource& source);
 

@@ -49,8 +49,9 @@ struct TakenPicture {
     {
     }
 
-    // The picture under `conversion`: always convert(*picture, conversion),
-    // of the picture's own size, as taken (conversion.scale is 100).
+    // The picture under `conversion`: always convert(*picture, conversion):
+    // of the picture's own size at Exact black (conversion.scale is 100),
+    // the subject fitted at Auto.
     palvorn::Sprite sprite;
     palvorn::Sprite marked;
     // The picture as the conversions see it. Never null for a picture taken
@@ -58,8 +59,8 @@ struct TakenPicture {
     std::shared_ptr<const palvorn::GreyPicture> picture;
     // The conversion the picture starts with (startConversion).
     palvorn::Conversion conversion;
-    // Why it starts with that conversion, for the note under the picture
-    // (kThresholdNote); empty for Exact black.
+    // Why it starts with that conversion, for the note under the picture;
+    // empty for Exact black and Auto.
     QString note;
 };
 
@@ -100,13 +101,9 @@ TakenPicture takePictureData(const QByteArray& bytes, const QString& nameForMess
 // when that is empty.
 TakenPicture takeImage(const QImage& image, const QString& nameForMessages = {});
 
-// The conversion a picture starts with:
-//  - Exact black for a picture with a pure black pixel, or with no dark
-//    pixel at all (nothing a threshold would set either);
-//  - Threshold at kDefaultThreshold for a JPEG or WebP (lossy: its black is
-//    rarely pure), and for a picture with dark pixels but no pure black one,
-//    with kThresholdNote's note ("No pure black: Threshold 50 %").
-// Each taking function applies it: sprite and marked are the start's.
+// The conversion a picture starts with (palvorn::startingConversionOf):
+// Exact black for plain two-tone art, Auto for any other picture, with no
+// note. Each taking function applies it: sprite and marked are the start's.
 using palvorn::kLossyThresholdNote;
 using palvorn::kThresholdNote;
 
