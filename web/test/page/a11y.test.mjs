@@ -22,6 +22,10 @@ async function walk(page, check) {
   await settled(page);
   await check('a picture in');
   await browse(page, 'photo.png', greyPhoto(300, 200));
+  await settled(page);
+  await check('a photo at Auto, its options open');
+  // Plain two-tone art keeps Exact black at its own size: 900 bytes.
+  await browse(page, 'block.png', pngOfRows(Array(60).fill('X'.repeat(120))));
   await waitForPose(page, 0, (p) => p.overLimit, 'over the limit');
   await settled(page);
   await check('an over-limit pose');
