@@ -112,7 +112,7 @@ void TestAuto::subjectFramedAndClearAround_data()
     QTest::newRow("dark colour") << discOn([](int, int) { return std::uint16_t(kWhite / 12); }) << false;
     // Gravel: light and dark specks in a fixed pattern, its own mean far from the disc's.
     QTest::newRow("textured") << discOn([](int x, int y) {
-        const unsigned h = unsigned(x * 73856093) ^ unsigned(y * 19349663);
+        const unsigned h = unsigned(x) * 73856093u ^ unsigned(y) * 19349663u;
         return std::uint16_t(kWhite * (0.75 + 0.25 * double(h % 97) / 97.0));
     }) << false;
     QTest::newRow("gradient") << discOn([](int x, int y) { return std::uint16_t(kWhite * (0.6 + 0.0015 * (x + y))); })
