@@ -20,9 +20,12 @@ PACKAGES=(
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/install-missing.sh" "${PACKAGES[@]}"
 # clang builds the whole tree in about 120 s on two cores where g++ takes
-# 210 s; g++ still builds the program, warnings checked, for Windows.
+# 210 s; g++ still builds the program, warnings checked, for Windows. Line
+# tables (-g1) are what backtraces and the sanitizers' reports need, and
+# compile a fifth faster than full debug information; a debugging session
+# wants a tree of its own (-DCMAKE_BUILD_TYPE=Debug).
 cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+  -DCMAKE_CXX_COMPILER=clang++ "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" >/dev/null
 targets=()
 if (($#)); then targets=(--target "$@"); fi
 cmake --build "$root/build" "${targets[@]}"

@@ -29,7 +29,26 @@ export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 
 emcmake cmake -S "$root/web/module" -B "$out/module" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
   -DPASMO_SOURCE="$cache/web-src/pasmo" -DGIFLIB_SOURCE="$cache/web-src/giflib" >/dev/null
-cmake --build "$out/module" --target core pasmo link calcsim
+# pasmo is Debian's, unchanged from one build to the next: its compiled
+# module is kept in the cache, named by all that made it (its Debian
+# version, the compiler, the module's build file), and compiled again only
+# when one of those changes. A fresh clone then spends no minute on it.
+pasmo_key=$({ head -n 1 "$cache/web-src/pasmo/debian/changelog"; emcc --version | head -n 1
+  cat "$root/web/module/CMakeLists.txt"; } | sha256sum | cut -c 1-16)
+pasmo_kept="$cache/web-pasmo/$pasmo_key"
+targets=(core link calcsim)
+if [ -f "$pasmo_kept/pasmo.wasm" ]; then
+  cp "$pasmo_kept/pasmo.js" "$pasmo_kept/pasmo.wasm" "$out/module/"
+else
+  targets+=(pasmo)
+fi
+cmake --build "$out/module" --target "${targets[@]}"
+if [ ! -f "$pasmo_kept/pasmo.wasm" ]; then
+  mkdir -p "$pasmo_kept.tmp"
+  cp "$out/module/pasmo.js" "$out/module/pasmo.wasm" "$pasmo_kept.tmp/"
+  rm -rf "$pasmo_kept"
+  mv "$pasmo_kept.tmp" "$pasmo_kept"
+fi
 
 rm -rf "$site.tmp"
 mkdir -p "$site.tmp"
