@@ -29,6 +29,19 @@ void nameLists(QFileDialog& dialog)
     }
 }
 
+// Runs a file dialog with the filter chosen last time; the file the user
+// chose, or none, and the filter chosen kept for the next time.
+QString chosenFile(QFileDialog& dialog, QString& selectedFilter)
+{
+    if (!selectedFilter.isEmpty())
+        dialog.selectNameFilter(selectedFilter);
+    nameLists(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    selectedFilter = dialog.selectedNameFilter();
+    return dialog.selectedFiles().constFirst();
+}
+
 WarningBox& warningBox()
 {
     static WarningBox box;
@@ -106,13 +119,7 @@ QString openFile(QWidget* parent, OpenFileRequest& request)
         return openFileDialog()(parent, request);
     QFileDialog dialog(parent, request.title, request.folder, request.filter);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    if (!request.selectedFilter.isEmpty())
-        dialog.selectNameFilter(request.selectedFilter);
-    nameLists(dialog);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    request.selectedFilter = dialog.selectedNameFilter();
-    return dialog.selectedFiles().constFirst();
+    return chosenFile(dialog, request.selectedFilter);
 }
 
 void setOpenFileDialog(OpenFileDialog dialog)
@@ -128,13 +135,7 @@ QString saveFile(QWidget* parent, SaveFileRequest& request)
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(request.suffix);
     dialog.selectFile(request.suggested);
-    if (!request.selectedFilter.isEmpty())
-        dialog.selectNameFilter(request.selectedFilter);
-    nameLists(dialog);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    request.selectedFilter = dialog.selectedNameFilter();
-    return dialog.selectedFiles().constFirst();
+    return chosenFile(dialog, request.selectedFilter);
 }
 
 void setSaveFileDialog(SaveFileDialog dialog)

@@ -39,6 +39,22 @@ passed=0    # tests passed, over both suites, the fuzz run and the package check
 failed=0    # tests failed
 closing=()
 
+# count_closing LABEL LOG: LOG's last line "LABEL: N passed, M failed" into
+# the closing lines and the totals; a part that printed none has failed.
+count_closing() {
+  local line
+  line=$(grep -E "^$1: [0-9]+ passed, [0-9]+ failed" "$2" | tail -n 1 || true)
+  if [ -z "$line" ]; then
+    closing+=("$1: did not finish, see above")
+    failures=$((failures + 1))
+    failed=$((failed + 1))
+    return
+  fi
+  closing+=("$line")
+  passed=$((passed + $(sed -E 's/^[^:]*: ([0-9]+) passed.*/\1/' <<<"$line")))
+  failed=$((failed + $(sed -E 's/^[^:]*: [0-9]+ passed, ([0-9]+) failed.*/\1/' <<<"$line")))
+}
+
 # junit_counts FILE: "PASSED FAILED SKIPPED FAILED_NAMES" from ctest's JUnit
 # report. A test ctest could not start (its executable missing) is reported
 # "notrun" there, as a skipped one is, but it has failed. Elements start
@@ -192,17 +208,8 @@ fi
 # of its checks counts as one test.
 log=$(mktemp)
 if ! "$root/scripts/check-package.sh" "$root/build" 2>&1 | tee "$log"; then failures=$((failures + 1)); fi
-line=$(grep -E '^package: [0-9]+ passed, [0-9]+ failed$' "$log" | tail -n 1 || true)
+count_closing package "$log"
 rm -f "$log"
-if [ -z "$line" ]; then
-  closing+=("package: the check did not finish")
-  failures=$((failures + 1))
-  failed=$((failed + 1))
-else
-  closing+=("$line")
-  passed=$((passed + $(sed -E 's/package: ([0-9]+) passed.*/\1/' <<<"$line")))
-  failed=$((failed + $(sed -E 's/.* ([0-9]+) failed$/\1/' <<<"$line")))
-fi
 
 timed "package"
 
@@ -226,18 +233,8 @@ echo "=== web edition (it ran beside the parts above)"
 cat "$web_log"
 read -r web_status web_seconds <"$web_log.status" || web_status=1
 if [ "${web_status:-1}" != 0 ]; then failures=$((failures + 1)); fi
-for suite in "web node" "web page"; do
-  line=$(grep -E "^$suite: [0-9]+ passed, [0-9]+ failed" "$web_log" | tail -n 1 || true)
-  if [ -z "$line" ]; then
-    closing+=("$suite: did not run, see above")
-    failures=$((failures + 1))
-    failed=$((failed + 1))
-  else
-    closing+=("$line")
-    passed=$((passed + $(sed -E 's/^[^:]*: ([0-9]+) passed.*/\1/' <<<"$line")))
-    failed=$((failed + $(sed -E 's/^[^:]*: [0-9]+ passed, ([0-9]+) failed.*/\1/' <<<"$line")))
-  fi
-done
+count_closing "web node" "$web_log"
+count_closing "web page" "$web_log"
 rm -f "$web_log" "$web_log.status"
 timed "the rest of web"
 timings+=("web beside them ${web_seconds:-?} s")
