@@ -14,6 +14,20 @@ namespace palvorn {
 
 namespace {
 
+// Calls visit(n) for each of the four neighbours n of pixel i in a w x h
+// picture, left, right, up, down, as both floods walk.
+template <class Visit>
+void eachNeighbour(std::size_t i, int w, int h, Visit visit)
+{
+    const int x = int(i % std::size_t(w)), y = int(i / std::size_t(w));
+    const std::array<std::array<int, 2>, 4> steps{{{-1, 0}, {1, 0}, {0, -1}, {0, 1}}};
+    for (auto [dx, dy] : steps) {
+        const int nx = x + dx, ny = y + dy;
+        if (nx >= 0 && ny >= 0 && nx < w && ny < h)
+            visit(std::size_t(ny * w + nx));
+    }
+}
+
 bool opaque(std::uint16_t level)
 {
     return level <= GreyPicture::kWhite || level == GreyPicture::kBlack;
@@ -134,18 +148,12 @@ void dropSpecks(std::vector<std::uint8_t>& inside, int w, int h)
             const int i = stack.back();
             stack.pop_back();
             ++size;
-            const int x = i % w, y = i / w;
-            const std::array<std::array<int, 2>, 4> steps{{{-1, 0}, {1, 0}, {0, -1}, {0, 1}}};
-            for (auto [dx, dy] : steps) {
-                const int nx = x + dx, ny = y + dy;
-                if (nx < 0 || ny < 0 || nx >= w || ny >= h)
-                    continue;
-                const auto n = std::size_t(ny * w + nx);
+            eachNeighbour(std::size_t(i), w, h, [&](std::size_t n) {
                 if (inside[n] && label[n] < 0) {
                     label[n] = id;
                     stack.push_back(int(n));
                 }
-            }
+            });
         }
         sizes.push_back(size);
     }
@@ -221,18 +229,12 @@ void separate(const GreyPicture& grid, std::vector<std::uint8_t>& inside)
         }
     for (std::size_t head = 0; head < queue.size(); ++head) {
         const std::size_t i = queue[head];
-        const int x = int(i % std::size_t(w)), y = int(i / std::size_t(w));
-        const std::array<std::array<int, 2>, 4> steps{{{-1, 0}, {1, 0}, {0, -1}, {0, 1}}};
-        for (auto [dx, dy] : steps) {
-            const int nx = x + dx, ny = y + dy;
-            if (nx < 0 || ny < 0 || nx >= w || ny >= h)
-                continue;
-            const auto j = std::size_t(ny * w + nx);
+        eachNeighbour(i, w, h, [&](std::size_t j) {
             if (!reached[j] && (backgroundLike(j) || continues(i, j))) {
                 reached[j] = 1;
                 queue.push_back(j);
             }
-        }
+        });
     }
     // The features are means over a few pixels, so the flood stops short of
     // the subject's edge: a pixel whose own tone is that of the background

@@ -84,18 +84,14 @@ export async function fillSlimeSettings(page) {
 // Create, with the downloads it starts: {NAME.asm, NAME.8XP} as Buffers by
 // their suggested names (the source alone where the build failed).
 export async function createAndDownload(page) {
-  const downloads = [];
-  const collect = (download) => downloads.push(download);
-  page.on('download', collect);
   const asm = page.waitForEvent('download', { predicate: (d) => d.suggestedFilename().endsWith('.asm') });
   const program = page.waitForEvent('download', { predicate: (d) => /\.8XP$/i.test(d.suggestedFilename()) });
-  program.catch(() => {});
+  program.catch(() => {});  // none comes where the build failed
   await page.click('#CreateBut');
   await waitFor(page, 'Create to end', () => /^Built |^Build failed/.test(document.getElementById('BuildStatus').textContent));
-  await asm;
+  const downloads = [await asm];
   if ((await page.textContent('#BuildStatus')).startsWith('Built '))
-    await program;
-  page.off('download', collect);
+    downloads.push(await program);
   const files = {};
   for (const download of downloads)
     files[download.suggestedFilename()] = await readFile(await download.path());
